@@ -1,0 +1,9 @@
+#include "enemy/bosses.h"
+
+int32_t bossCount;
+
+int32_t loadBossFile() { return -1; }
+int32_t spawnEnemyShot(int32_t, int32_t) { return -1; }
+void updateBoss15() {}
+void updateBoss25() {}
+void resetBosses() { bossCount = 0; }

@@ -1,0 +1,5 @@
+#include "enemy/enemy_drawing.h"
+
+void drawEnemySprite(int32_t, double) {}
+void drawEnemies() {}
+void drawProjectiles() {}

@@ -1,0 +1,27 @@
+// hits.h: collisions between the player's side and one enemy: shots against the
+// enemy, the fighter against the enemy, damage, kills, splits and boss damage.
+// Piercing shots use the contact table so they hurt an enemy once per 15 frames.
+#pragma once
+
+#include <cstdint>
+
+constexpr int CONTACT_COUNT = 512;
+constexpr int32_t CONTACT_COOLDOWN = 15;
+
+struct ContactRecord {
+  int32_t used;        // 1 in use; 0 or less free
+  int32_t shotKind;    // 5 or 6
+  int32_t shotIndex;
+  int32_t enemyType;
+  int32_t enemyIndex;
+  int32_t cooldown;    // frames until the shot may hurt the enemy again
+};
+
+extern ContactRecord contacts[CONTACT_COUNT];
+
+void testEnemyHits(int32_t i);
+void damageEnemy(int32_t i, int32_t damage);
+void deleteEnemyContacts(int32_t enemyType, int32_t enemyIndex);
+void deleteShotContacts(int32_t shotKind, int32_t shotIndex);
+void advanceContactCounters();   // the frame loop's countdown of contact cool-downs
+void resetContacts();

@@ -1,0 +1,3 @@
+#include "flow/game_reset.h"
+
+void resetGame(int) {}

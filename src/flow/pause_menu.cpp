@@ -1,0 +1,4 @@
+#include "flow/pause_menu.h"
+
+void openPause() {}
+void drawPauseMenu() {}

@@ -1,0 +1,22 @@
+// kit_common.h: pieces of the kit shared by both adapters: where the game's
+// files live, the random number generator, and the text-file reader.
+#pragma once
+
+#include <cstdint>
+
+// Folder that relative game paths (image/, sound/, text/) are resolved against.
+void kitSetDataRoot(const char* folder);
+const char* kitDataRoot();
+// root + "/" + path into out; false when it does not fit.
+bool kitResolvePath(const char* path, char* out, int outSize);
+
+// The random generator behind randUpTo (a 64-bit permuted congruential generator).
+void kitRandSeed(uint64_t seed);
+
+// Closes every open text file (kitEnd and tests).
+void kitCloseAllFiles();
+
+// The line parser behind fileScanf: %d (optional blanks and sign, 32-bit range),
+// blanks matching any run of blanks, other characters matching themselves.
+// Returns the number of %d conversions made before the first mismatch.
+int kitScanLine(const char* line, const char* format, int32_t** outs, int outCount);

@@ -1,0 +1,377 @@
+// The headless kit: every kit operation, without a screen or a sound device.
+#include "kit/headless/headless_kit.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/common/kit_common.h"
+
+namespace {
+constexpr int MAX_IMAGES = 512;
+constexpr int MAX_SOUNDS = 128;
+constexpr int MAX_FONTS = 32;
+
+struct Image {
+  int w, h;
+  std::string path;
+};
+struct Sound {
+  std::string path;
+  int buffers;
+  int volume;
+  int playing;  // buffers sounding
+};
+struct Font {
+  int size;
+};
+
+struct Kit {
+  int32_t clock = 1000;
+  uint32_t pad = 0;
+  int active = 1;
+  bool closeRequested = false;
+  bool failInit = false;
+  bool recording = true;
+  int presents = 0;
+  int kitEnds = 0;
+  int blendMode = BLEND_NONE, blendValue = 255;
+  int tintR = 255, tintG = 255, tintB = 255;
+  std::vector<Image> images;
+  std::vector<Sound> sounds;
+  std::vector<Font> fonts;
+  std::vector<HlDraw> draws;
+  std::vector<HlSound> soundLog;
+  std::vector<std::string> log;
+};
+Kit kit;
+
+bool readPngSize(const char* path, int* w, int* h) {
+  char full[2048];
+  if (!kitResolvePath(path, full, sizeof full)) return false;
+  FILE* f = std::fopen(full, "rb");
+  if (!f) return false;
+  unsigned char head[24];
+  size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char SIG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (n < 24 || std::memcmp(head, SIG, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  *w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+  *h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+  return *w > 0 && *h > 0 && *w < 65536 && *h < 65536;
+}
+
+bool fileNonEmpty(const char* path) {
+  char full[2048];
+  if (!kitResolvePath(path, full, sizeof full)) return false;
+  FILE* f = std::fopen(full, "rb");
+  if (!f) return false;
+  int c = std::fgetc(f);
+  std::fclose(f);
+  return c != EOF;
+}
+
+const Image* imageOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(kit.images.size())) return nullptr;
+  return &kit.images[handle - 1];
+}
+Sound* soundOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(kit.sounds.size())) return nullptr;
+  return &kit.sounds[handle - 1];
+}
+const Font* fontOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(kit.fonts.size())) return nullptr;
+  return &kit.fonts[handle - 1];
+}
+
+HlDraw* record(const char* op, std::initializer_list<int32_t> ints) {
+  if (!kit.recording) return nullptr;
+  HlDraw d{};
+  d.op = op;
+  int i = 0;
+  for (int32_t v : ints)
+    if (i < 12) d.a[i++] = v;
+  d.blendMode = kit.blendMode;
+  d.blendValue = kit.blendValue;
+  d.tintR = kit.tintR;
+  d.tintG = kit.tintG;
+  d.tintB = kit.tintB;
+  kit.draws.push_back(d);
+  return &kit.draws.back();
+}
+
+void recordSound(const char* op, int32_t sound, int32_t mode, int32_t fromStart) {
+  if (kit.recording) kit.soundLog.push_back({op, sound, mode, fromStart});
+}
+
+std::string formatText(const char* format, va_list args) {
+  if (!format) return {};
+  char buf[1024];
+  std::vsnprintf(buf, sizeof buf, format, args);
+  return buf;
+}
+
+// Pixel width of a text in the headless kit: half the size per ASCII character,
+// the full size per other character (kana, kanji, arrows).
+int textWidth(int size, const std::string& s) {
+  int w = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if (c != '\n') w += size / 2;
+    } else if ((c & 0xC0) != 0x80) {
+      w += size;
+    }
+  }
+  return w;
+}
+}  // namespace
+
+// --- controls ---
+void hlReset() {
+  kitCloseAllFiles();
+  kit = Kit{};
+  kitRandSeed(1);
+}
+void hlSetDataRoot(const char* folder) { kitSetDataRoot(folder); }
+void hlSetPad(uint32_t mask) { kit.pad = mask; }
+void hlSetActive(int active) { kit.active = active; }
+void hlCloseWindow() { kit.closeRequested = true; }
+void hlFailInit(int fail) { kit.failInit = fail != 0; }
+void hlSeed(uint64_t seed) { kitRandSeed(seed); }
+void hlAdvanceClock(int32_t ms) { kit.clock += ms; }
+void hlSetRecording(bool on) { kit.recording = on; }
+void hlClearRecords() {
+  kit.draws.clear();
+  kit.soundLog.clear();
+  kit.log.clear();
+}
+const std::vector<HlDraw>& hlDraws() { return kit.draws; }
+const std::vector<HlSound>& hlSounds() { return kit.soundLog; }
+const std::vector<std::string>& hlLog() { return kit.log; }
+int hlPresentCount() { return kit.presents; }
+int hlKitEndCount() { return kit.kitEnds; }
+int hlCountDraws(const char* op) {
+  int n = 0;
+  for (const auto& d : kit.draws)
+    if (d.op == op) ++n;
+  return n;
+}
+int hlCountPlays(int32_t sound) {
+  int n = 0;
+  for (const auto& s : kit.soundLog)
+    if (s.op == "sndPlay" && s.sound == sound) ++n;
+  return n;
+}
+bool hlSoundPlaying(int32_t sound) {
+  const Sound* s = soundOf(sound);
+  return s && s->playing > 0;
+}
+std::string hlImagePath(int32_t image) {
+  const Image* i = imageOf(image);
+  return i ? i->path : std::string();
+}
+std::string hlSoundPath(int32_t sound) {
+  const Sound* s = soundOf(sound);
+  return s ? s->path : std::string();
+}
+int hlSoundVolume(int32_t sound) {
+  const Sound* s = soundOf(sound);
+  return s ? s->volume : -1;
+}
+int hlFontSize(int32_t font) {
+  const Font* f = fontOf(font);
+  return f ? f->size : 0;
+}
+
+// --- window and kit life ---
+void winSetTitle(const char*) {}
+void winSetGraphMode(int, int, int, int) {}
+void winSetWindowed(int) {}
+void winSetIcon(int) {}
+void winSetAlwaysRun(int) {}
+int kitInit() { return kit.failInit ? -1 : 0; }
+void kitEnd() {
+  ++kit.kitEnds;
+  kitCloseAllFiles();
+}
+int winPumpMessages() { return kit.closeRequested ? -1 : 0; }
+int winIsActive() { return kit.active; }
+
+// --- frame ---
+void gfxSetBackground(int, int, int, int) {}
+void gfxDrawToBackBuffer(int) {}
+void gfxClear() { record("gfxClear", {}); }
+void gfxPresent() {
+  ++kit.presents;
+  record("gfxPresent", {});
+}
+
+// --- time, random, input, OS ---
+int32_t clockMs() { return kit.clock; }
+uint32_t inputPad1() { return kit.pad; }
+void sysSleepMs(int ms) {
+  if (ms > 0) kit.clock += ms;
+}
+uint32_t sysCalendarSeed() { return 12345u; }
+
+// --- colours, images, primitives ---
+KitColour gfxColor(int r, int g, int b) {
+  auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+int gfxLoadImage(const char* path) {
+  int w = 0, h = 0;
+  if (!path || !readPngSize(path, &w, &h) || static_cast<int>(kit.images.size()) >= MAX_IMAGES) return -1;
+  kit.images.push_back({w, h, path});
+  return static_cast<int>(kit.images.size());
+}
+int gfxImageSize(int image, int* width, int* height) {
+  const Image* i = imageOf(image);
+  if (width) *width = i ? i->w : 0;
+  if (height) *height = i ? i->h : 0;
+  return i ? 0 : -1;
+}
+void gfxDrawImage(int x, int y, int image, int transparent) {
+  if (imageOf(image)) record("gfxDrawImage", {x, y, image, transparent});
+}
+void gfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  if (imageOf(image)) record("gfxDrawImageStretched", {x1, y1, x2, y2, image, transparent});
+}
+void gfxDrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int transparent, int flipX, int flipY) {
+  if (imageOf(image)) record("gfxDrawImagePart", {x, y, sx, sy, w, h, image, transparent, flipX, flipY});
+}
+void gfxDrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w, int h, int image,
+                               int transparent) {
+  if (imageOf(image)) record("gfxDrawImagePartStretched", {x1, y1, x2, y2, sx, sy, w, h, image, transparent});
+}
+void gfxDrawImagePartRotated(int cx, int cy, int sx, int sy, int w, int h, double scale, double angle, int image,
+                             int transparent, int flipX, int flipY) {
+  if (!imageOf(image)) return;
+  if (HlDraw* d = record("gfxDrawImagePartRotated", {cx, cy, sx, sy, w, h, image, transparent, flipX, flipY})) {
+    d->d[0] = scale;
+    d->d[1] = angle;
+  }
+}
+void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, double thickness) {
+  if (HlDraw* d = record("gfxRect", {x1, y1, x2, y2, filled})) {
+    d->colour = colour;
+    d->d[0] = thickness;
+  }
+}
+void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colour, int filled) {
+  if (HlDraw* d = record("gfxRoundRect", {x1, y1, x2, y2, rx, ry, filled})) d->colour = colour;
+}
+void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {
+  if (HlDraw* d = record("gfxLine", {x1, y1, x2, y2})) {
+    d->colour = colour;
+    d->d[0] = thickness;
+  }
+}
+void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thickness) {
+  if (HlDraw* d = record("gfxCircle", {cx, cy, r, filled})) {
+    d->colour = colour;
+    d->d[0] = thickness;
+  }
+}
+void gfxSetBlend(int mode, int value) {
+  kit.blendMode = mode;
+  kit.blendValue = value < 0 ? 0 : value > 255 ? 255 : value;
+}
+void gfxSetTint(int r, int g, int b) {
+  auto c = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  kit.tintR = c(r);
+  kit.tintG = c(g);
+  kit.tintB = c(b);
+}
+
+// --- fonts and text ---
+int fontCreate(const char*, int size, int) {
+  if (size <= 0 || static_cast<int>(kit.fonts.size()) >= MAX_FONTS) return -1;
+  kit.fonts.push_back({size});
+  return static_cast<int>(kit.fonts.size());
+}
+void fontDrawText(int x, int y, KitColour colour, int font, const char* format, ...) {
+  if (!fontOf(font)) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  if (HlDraw* d = record("fontDrawText", {x, y, font})) {
+    d->colour = colour;
+    d->text = text;
+  }
+}
+void fontDrawTextEdged(int x, int y, KitColour colour, KitColour edgeColour, int font, const char* format, ...) {
+  if (!fontOf(font)) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  if (HlDraw* d = record("fontDrawTextEdged", {x, y, font})) {
+    d->colour = colour;
+    d->edgeColour = edgeColour;
+    d->text = text;
+  }
+}
+int fontTextWidth(int font, const char* format, ...) {
+  const Font* f = fontOf(font);
+  if (!f) return 0;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  // The widest line counts.
+  int widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    int w = textWidth(f->size, text.substr(start, end - start));
+    if (w > widest) widest = w;
+    start = end + 1;
+  }
+  return widest;
+}
+void dbgDrawText(int x, int y, KitColour colour, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  if (HlDraw* d = record("dbgDrawText", {x, y})) {
+    d->colour = colour;
+    d->text = text;
+  }
+}
+void dbgPrint(const char* text) {
+  if (!text) return;
+  kit.log.emplace_back(text);
+  if (kit.log.size() > 4096) kit.log.erase(kit.log.begin());
+}
+
+// --- sound ---
+int sndLoad(const char* path, int buffers) {
+  if (!path || buffers < 1 || !fileNonEmpty(path) || static_cast<int>(kit.sounds.size()) >= MAX_SOUNDS) return -1;
+  kit.sounds.push_back({path, buffers, 255, 0});
+  return static_cast<int>(kit.sounds.size());
+}
+void sndSetVolume(int volume, int sound) {
+  Sound* s = soundOf(sound);
+  if (!s) return;
+  s->volume = volume < 0 ? 0 : volume > 255 ? 255 : volume;
+  recordSound("sndSetVolume", sound, s->volume, 0);
+}
+void sndPlay(int sound, int mode, int fromStart) {
+  Sound* s = soundOf(sound);
+  if (!s) return;
+  if (s->playing < s->buffers) ++s->playing;
+  recordSound("sndPlay", sound, mode, fromStart);
+}
+void sndStop(int sound) {
+  Sound* s = soundOf(sound);
+  if (!s) return;
+  s->playing = 0;
+  recordSound("sndStop", sound, 0, 0);
+}

@@ -1,0 +1,53 @@
+// headless_kit.h: controls of the headless kit, the complete kit without a screen
+// used by tests, tools and the simulator. Its clock is virtual (sysSleepMs advances
+// it), its pad mask is set by the caller, its random numbers are seeded, files are
+// read for real, and every draw and sound call can be recorded for inspection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/kit.h"
+
+struct HlDraw {
+  std::string op;        // kit operation name, e.g. "gfxLine", "fontDrawText"
+  int32_t a[12];         // integer arguments in call order
+  double d[2];           // floating arguments (scale, angle, thickness)
+  KitColour colour;      // colour argument, if any
+  KitColour edgeColour;  // fontDrawTextEdged only
+  std::string text;      // formatted text of text operations
+  int blendMode, blendValue;  // blending in force
+  int tintR, tintG, tintB;    // tint in force
+};
+
+struct HlSound {
+  std::string op;        // "sndPlay", "sndStop", "sndSetVolume"
+  int32_t sound;
+  int32_t mode;          // sndPlay: mode; sndSetVolume: volume
+  int32_t fromStart;
+};
+
+void hlReset();                         // everything back to a fresh kit (clock at 1000 ms, seed 1)
+void hlSetDataRoot(const char* folder); // where image/, sound/, text/ are read
+void hlSetPad(uint32_t kitMask);        // what inputPad1 returns from now on
+void hlSetActive(int active);           // what winIsActive returns
+void hlCloseWindow();                   // the next winPumpMessages returns -1
+void hlFailInit(int fail);              // kitInit returns -1 while set
+void hlSeed(uint64_t seed);             // seeds randUpTo
+void hlAdvanceClock(int32_t ms);        // moves the virtual clock
+void hlSetRecording(bool on);           // record draw and sound calls (on by default)
+void hlClearRecords();                  // forget the records so far
+
+const std::vector<HlDraw>& hlDraws();
+const std::vector<HlSound>& hlSounds();
+const std::vector<std::string>& hlLog();   // dbgPrint lines
+int hlPresentCount();
+int hlKitEndCount();
+int hlCountDraws(const char* op);
+int hlCountPlays(int32_t sound);            // sndPlay calls of one handle
+bool hlSoundPlaying(int32_t sound);         // at least one buffer sounding (no length: until stopped or replaced)
+std::string hlImagePath(int32_t image);     // file an image handle was loaded from
+std::string hlSoundPath(int32_t sound);
+int hlSoundVolume(int32_t sound);
+int hlFontSize(int32_t font);

@@ -1,0 +1,26 @@
+// frame_loop.h: the program's entry sequence and its one loop. Owns the frame
+// counter of the current state, the pause flags, the per-frame counters of the
+// other modules' tables and the three ways the program stops. Called by main().
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t STATE_FRAME_CAP = 216000;  // one hour at 60 frames per second
+
+extern int32_t appRunning;    // 1 while frames run
+extern int32_t stateFrame;    // frames spent in the current game state (first frame sees 1)
+extern int32_t pauseState;    // 0 closed, 1 pause menu open, 2 closed during the pause loop
+extern int32_t debugOverlay;  // 1 draws the hit-box overlay
+
+// Outcome of one frame (or of the pause and inactive loops inside it).
+enum FrameResult : int { FRAME_GO_ON = 0, FRAME_QUIT = 1, FRAME_WINDOW_CLOSED = -1 };
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILURE_STATUS = -1;  // the process status 255
+
+int startUp();               // kit set-up, seeding, stars, assets: 0 ok, -1 when the kit failed to start
+int runFrame();              // one whole frame: a FrameResult
+void advanceCounters();      // step 5: the per-frame counters of the other modules' tables
+int runPauseLoop();          // the modal pause loop: a FrameResult
+int gameMain();              // the whole program: start-up, frames, shut-down; the exit status (0 or -1)
+void resetFrameLoop();       // all globals of this module back to zero
