@@ -3,7 +3,6 @@
 int32_t bossCount;
 
 int32_t loadBossFile() { return -1; }
-int32_t spawnEnemyShot(int32_t, int32_t) { return -1; }
 void updateBoss15() {}
 void updateBoss25() {}
 void resetBosses() { bossCount = 0; }
