@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the built game into a temporary prefix, checks the desktop integration
+# files, then starts the installed launcher from another folder under Xvfb and
+# quits it with Esc: it must open its window and end with status 0.
+set -euo pipefail
+game=$(readlink -f "$1")
+build=$(dirname "$game")
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+app=io.github.kakera_game.Kakera
+for f in bin/kakera lib/kakera/kakera lib/kakera/image/fighter00.png lib/kakera/text \
+         share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
+  [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
+done
+desktop-file-validate "$prefix/share/applications/$app.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null
+
+# A display of our own.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null)
+read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
+xvfb_pid=$(pgrep -n Xvfb)
+export DISPLAY=":$display"
+
+cd "$work"  # any working folder: the game finds its files beside itself
+SDL_AUDIODRIVER=dummy "$prefix/bin/kakera" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+window=""
+for _ in $(seq 1 200); do
+  for id in $(xdotool search --name . 2>/dev/null || true); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "ソラノカケラ" ]; then window=$id; fi
+  done
+  [ -n "$window" ] && break
+  kill -0 "$game_pid" 2>/dev/null || { echo "game ended early:"; cat "$work/game.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no game window appeared"; cat "$work/game.log"; exit 1; }
+
+sleep 0.5
+xdotool key --window "$window" Escape || xdotool key Escape
+status=0
+for _ in $(seq 1 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+wait "$game_pid" || status=$?
+game_pid=""
+if [ "$status" -ne 0 ]; then echo "installed game ended with status $status"; cat "$work/game.log"; exit 1; fi
+echo "installed game opened its window and quit with status 0"
