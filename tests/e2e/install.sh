@@ -26,10 +26,11 @@ desktop-file-validate "$prefix/share/applications/$app.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null
 
 # A display of our own.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null)
-read -r -t 20 display <&3 || { echo "Xvfb did not start"; exit 1; }
-xvfb_pid=$(pgrep -n Xvfb)
-export DISPLAY=":$display"
+Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
 
 cd "$work"  # any working folder: the game finds its files beside itself
 SDL_AUDIODRIVER=dummy "$prefix/bin/kakera" >"$work/game.log" 2>&1 &
