@@ -51,6 +51,17 @@ struct SoundEntry {
 constexpr int SOUND_COUNT = 29;
 extern const SoundEntry SOUND_CATALOGUE[SOUND_COUNT];
 
+// One group of images, in load order. "**" in the pattern stands for the index in two digits.
+struct ImageGroup {
+  int32_t* handles;     // first handle of the group
+  const char* pattern;  // file name, with "**" when numbered
+  int count;            // files in the group, indices 0 .. count - 1
+  bool numbered;        // false: the pattern is the file name itself
+};
+constexpr int IMAGE_GROUP_COUNT = 10;
+constexpr int IMAGE_COUNT = 55;
+extern const ImageGroup IMAGE_CATALOGUE[IMAGE_GROUP_COUNT];
+
 // "image/enemy**.png" with index 7 gives "image/enemy07.png"; index 10 "image/enemy10.png".
 void numberedFileName(const char* pattern, int index, char* out, int outSize);
 
