@@ -1,0 +1,1097 @@
+#!/usr/bin/env python3
+"""Draws every picture of the game into <out>/image/ (and the title logo).
+
+usage: draw_sprites.py <assets folder>
+
+Orientation: the fighter, the placed enemies and the missile point up; the back
+3-way shot points down; bullets and bombs are round. Bosses face down, toward
+the player, with their gun 70 pixels below their centre.
+"""
+import math
+import os
+import random
+import sys
+
+import cairo
+import numpy as np
+
+from gfx import (P, blur, circle, ellipse, fill_stroke, grid, layer, lin, mirrored, mix, over, poly,
+                 rad, rgba, save, src, strip, text_path, text_width)
+
+OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else "assets", "image")
+TAU = 2 * math.pi
+
+
+def out(name, a):
+    save(a, os.path.join(OUT, name))
+
+
+def glowdot(c, x, y, r, col, core="#ffffff"):
+    src(c, rad(x, y, r, (0, core), (0.35, col), (1, col, 0.0)))
+    circle(c, x, y, r)
+    c.fill()
+
+
+# --- the fighter ------------------------------------------------------------
+FIGHTER_W, FIGHTER_H = 48, 64
+
+
+def fighter_frame(bank, flick):
+    """bank: 0 straight, +1 banking left, -1 banking right; flick: engine frame 0/1."""
+    cx = FIGHTER_W / 2
+    sl = 1.0 - 0.3 * max(bank, 0) + 0.05 * max(-bank, 0)
+    sr = 1.0 - 0.3 * max(-bank, 0) + 0.05 * max(bank, 0)
+    dx = -1.5 * bank
+
+    def draw(c):
+        # engine light under the hull
+        fl = 11 if flick == 0 else 7
+        for ex in (-3.2, 3.2):
+            x = cx + dx + ex * (sr if ex > 0 else sl)
+            src(c, lin(x, 52, x, 53 + fl, (0, "#ffffff"), (0.25, "ice"), (0.6, "cyan"), (1, "cyan2", 0.0)))
+            ellipse(c, x, 53 + fl / 2 - 1, 2.6, fl / 2 + 1)
+            c.fill()
+        # wings
+        wing = [(0, 22), (5, 25), (21, 42), (22, 47), (8, 47), (5, 51), (0, 51)]
+        pts = mirrored(cx, wing, sl, sr, dx)
+        poly(c, pts)
+        light_l = 1.0 if bank >= 0 else 0.75
+        src(c, lin(cx + dx - 22 * sl, 0, cx + dx + 22 * sr, 0,
+                   (0, mix("silver2", "silver4", 1 - light_l)), (0.45, "silver1"), (0.55, "silver2"),
+                   (1, mix("silver3", "silver4", 0.6 if bank > 0 else 0.0))))
+        c.fill_preserve()
+        src(c, "steel")
+        c.set_line_width(0.9)
+        c.stroke()
+        # tail fins
+        fin = [(3, 40), (9, 50), (10, 57), (4, 55)]
+        for side, s in ((1, sr), (-1, sl)):
+            poly(c, [(cx + dx + side * x * s, y) for x, y in fin])
+            src(c, lin(0, 40, 0, 57, (0, "silver2"), (1, "silver4")))
+            c.fill_preserve()
+            src(c, "steel")
+            c.set_line_width(0.8)
+            c.stroke()
+        # fuselage
+        body = [(0, 3), (2.2, 9), (4.2, 20), (5, 34), (4.6, 50), (3.4, 55), (0, 55)]
+        poly(c, mirrored(cx, body, sl, sr, dx))
+        src(c, lin(cx + dx - 5, 0, cx + dx + 5, 0, (0, "silver2"), (0.4, "#ffffff"), (1, "silver3")))
+        c.fill_preserve()
+        src(c, "steel")
+        c.set_line_width(0.9)
+        c.stroke()
+        # panel lines and the cyan strakes on the wings
+        c.set_line_width(1.1)
+        for side, s in ((1, sr), (-1, sl)):
+            src(c, "cyan", 0.95)
+            c.move_to(cx + dx + side * 6 * s, 29)
+            c.line_to(cx + dx + side * 18 * s, 42)
+            c.stroke()
+            src(c, "silver4", 0.7)
+            c.set_line_width(0.7)
+            c.move_to(cx + dx + side * 7 * s, 46.5)
+            c.line_to(cx + dx + side * 20 * s, 46.5)
+            c.stroke()
+            c.set_line_width(1.1)
+        # canopy
+        ellipse(c, cx + dx * 1.3, 17, 2.5, 6)
+        src(c, lin(0, 11, 0, 23, (0, "ice"), (0.35, "cyan2"), (1, "navy")))
+        c.fill()
+        ellipse(c, cx + dx * 1.3 - 0.8, 14.5, 0.9, 2.2)
+        src(c, "#ffffff", 0.9)
+        c.fill()
+        # wing-tip lights
+        glowdot(c, cx + dx + 21.5 * sr, 45, 2.2, "cyan")
+        glowdot(c, cx + dx - 21.5 * sl, 45, 2.2, "cyan")
+
+    return layer(FIGHTER_W, FIGHTER_H, draw, glow=1.6, strength=0.7)
+
+
+def make_fighter():
+    rows = [[fighter_frame(b, f) for b in (0, 1, -1)] for f in (0, 1)]
+    out("fighter00.png", grid(rows))
+
+
+# --- the player's shots -----------------------------------------------------
+
+def make_player_shots():
+    def front(c):
+        src(c, lin(0, 2, 0, 18, (0, "#ffffff"), (0.5, "ice"), (1, "cyan2", 0.0)))
+        ellipse(c, 4, 9, 2.6, 8)
+        c.fill()
+        src(c, "#ffffff")
+        ellipse(c, 4, 6, 1.2, 3.5)
+        c.fill()
+    out("p_bullet00.png", layer(8, 20, front, glow=1.2, strength=0.9))
+
+    def side(direction):
+        def draw(c):
+            cx = 12 - 3 * direction
+            c.save()
+            c.translate(cx, 6)
+            c.scale(direction, 1)
+            # a crescent of energy, convex toward the flight
+            c.move_to(-2, -5.2)
+            c.curve_to(8, -4, 8, 4, -2, 5.2)
+            c.curve_to(3, 3, 3, -3, -2, -5.2)
+            c.restore()
+            src(c, lin(cx - 6 * direction, 0, cx + 8 * direction, 0, (0, "cyan2", 0.0), (0.6, "cyan"),
+                       (1, "#ffffff")))
+            c.fill()
+            c.set_line_width(0.8)
+            src(c, "ice", 0.6)
+            c.move_to(cx - 6 * direction, 6)
+            c.line_to(cx - 11 * direction, 6)
+            c.stroke()
+        return layer(24, 12, draw, glow=1.3, strength=0.9)
+    out("p_bullet01.png", strip([side(-1), side(1)]))
+
+    def back(c):
+        # a dart pointing down
+        poly(c, [(6, 11), (10, 3.5), (6, 5.5), (2, 3.5)])
+        src(c, lin(0, 3, 0, 11, (0, "cyan2"), (0.5, "cyan"), (1, "#ffffff")))
+        c.fill()
+        glowdot(c, 6, 8.5, 2.3, "ice")
+    out("p_bullet02.png", layer(12, 12, back, glow=1.0, strength=0.9))
+
+    def missile(c):
+        src(c, lin(0, 16, 0, 22, (0, "#ffffff"), (0.3, "amber"), (1, "orange", 0.0)))
+        ellipse(c, 5, 18.5, 2, 3.5)
+        c.fill()
+        body = [(0, 1), (1.6, 4), (1.8, 15), (0, 16)]
+        poly(c, mirrored(5, body))
+        src(c, lin(3, 0, 7, 0, (0, "silver2"), (0.4, "#ffffff"), (1, "silver3")))
+        c.fill()
+        for s in (-1, 1):
+            poly(c, [(5 + s * 1.8, 10), (5 + s * 4.3, 15), (5 + s * 4.3, 16.5), (5 + s * 1.8, 15)])
+            src(c, "silver3")
+            c.fill()
+        poly(c, mirrored(5, [(0, 1), (1.3, 3.5), (0, 4.2)]))
+        src(c, "cyan")
+        c.fill()
+    out("p_bullet03.png", layer(10, 22, missile, glow=1.0, strength=0.6))
+
+    def bomb(c):
+        src(c, rad(8, 8, 6.5, (0, "#ffffff"), (0.35, "ice"), (0.75, "cyan2"), (1, "blue3")))
+        circle(c, 8, 8, 5.6)
+        c.fill()
+        c.set_line_width(1.1)
+        src(c, "#ffffff", 0.8)
+        ellipse(c, 8, 8, 7.2, 2.6)
+        c.stroke()
+    out("p_bullet04.png", layer(16, 16, bomb, glow=1.2, strength=0.8))
+
+    def burst(c):
+        rnd = random.Random(45)
+        src(c, rad(36, 36, 34, (0, "#ffffff"), (0.2, "#ffffff", 0.95), (0.42, "ice", 0.7), (0.62, "cyan", 0.45),
+                   (0.78, "cyan2", 0.6), (0.86, "ice", 0.85), (0.92, "cyan2", 0.4), (1, "blue3", 0.0)))
+        circle(c, 36, 36, 34)
+        c.fill()
+        c.set_line_width(1.4)
+        for i in range(16):
+            a = i * TAU / 16 + rnd.uniform(-0.1, 0.1)
+            r0, r1 = rnd.uniform(14, 20), rnd.uniform(27, 33)
+            src(c, lin(36 + r0 * math.cos(a), 36 + r0 * math.sin(a), 36 + r1 * math.cos(a),
+                       36 + r1 * math.sin(a), (0, "#ffffff", 0.0), (1, "#ffffff", 0.95)))
+            c.move_to(36 + r0 * math.cos(a), 36 + r0 * math.sin(a))
+            c.line_to(36 + r1 * math.cos(a), 36 + r1 * math.sin(a))
+            c.stroke()
+    out("p_bullet05.png", layer(72, 72, burst, glow=2.0, strength=0.6))
+
+    def beam(c):
+        src(c, lin(0, 0, 8, 0, (0, "cyan2", 0.0), (0.2, "cyan2", 0.7), (0.38, "ice"), (0.5, "#ffffff"),
+                   (0.62, "ice"), (0.8, "cyan2", 0.7), (1, "cyan2", 0.0)))
+        c.rectangle(0, 0, 8, 8)
+        c.fill()
+    out("p_bullet06.png", layer(8, 8, beam))
+
+
+# --- placed enemies (nose up at angle 0) -------------------------------------
+EDGE = "ink"
+
+
+def hull(c, pts, top, bottom, edge=EDGE, width=1.0, x0=None, x1=None, shade=None):
+    poly(c, pts)
+    if x0 is not None:
+        src(c, lin(x0, 0, x1, 0, (0, shade or bottom), (0.45, top), (1, bottom)))
+    else:
+        ys = [p[1] for p in pts]
+        src(c, lin(0, min(ys), 0, max(ys), (0, top), (1, bottom)))
+    c.fill_preserve()
+    src(c, edge)
+    c.set_line_width(width)
+    c.stroke()
+
+
+def enemy_spinner(frame):
+    def draw(c):
+        cx, cy = 24, 24
+        # rotor blades, a third of a turn apart; the second frame is turned by 60 degrees
+        for i in range(3):
+            a = -math.pi / 2 + i * TAU / 3 + frame * math.pi / 3
+            c.save()
+            c.translate(cx, cy + 2)
+            c.rotate(a)
+            poly(c, [(4, -2.5), (21, -4.5), (23, 0), (21, 3), (4, 2.5)])
+            src(c, lin(4, 0, 23, 0, (0, "orange2"), (0.7, "orange"), (1, "amber")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(0.9)
+            c.stroke()
+            c.restore()
+        # the spindle body
+        body = [(0, 2), (5, 12), (7.5, 24), (5, 38), (0, 46)]
+        hull(c, mirrored(cx, body), "amber", "orange2", x0=cx - 8, x1=cx + 8, shade="orange3")
+        ring = rad(cx, cy + 2, 9, (0, "#ffffff"), (0.4, "amber"), (0.75, "orange"), (1, "orange2"))
+        src(c, ring)
+        circle(c, cx, cy + 2, 6.5)
+        c.fill_preserve()
+        src(c, EDGE)
+        c.set_line_width(1)
+        c.stroke()
+        glowdot(c, cx, 9, 2.6, "red", core="hot")
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_dart(frame):
+    def draw(c):
+        cx = 24
+        wing = [(0, 3), (3, 10), (6, 20), (22, 14), (23, 19), (12, 34), (6, 44), (0, 40)]
+        hull(c, mirrored(cx, wing), "red", "red2", x0=2, x1=46, shade="red3")
+        body = [(0, 3), (3.5, 12), (4.5, 30), (2.5, 42), (0, 43)]
+        hull(c, mirrored(cx, body), "#ff8a8a", "red2", x0=cx - 5, x1=cx + 5, shade="red3", width=0.8)
+        c.set_line_width(1.2)
+        src(c, "amber", 0.9)
+        for s in (-1, 1):
+            c.move_to(cx + s * 8, 21)
+            c.line_to(cx + s * 19, 17)
+            c.stroke()
+        glowdot(c, cx, 13, 2.8, "amber", core="hot")
+        on = 1.0 if frame == 1 else 0.45
+        for s in (-1, 1):
+            glowdot(c, cx + s * 21, 16.5, 2.6 * on + 0.6, "amber" if frame == 1 else "orange")
+            src(c, lin(0, 38, 0, 47, (0, "hot", on), (0.5, "orange", 0.8 * on), (1, "red", 0)))
+            ellipse(c, cx + s * 4, 43, 1.8, 4.5)
+            c.fill()
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_beetle():
+    def draw(c):
+        cx = 24
+        # mandibles toward the top
+        for s in (-1, 1):
+            poly(c, [(cx + s * 5, 14), (cx + s * 12, 2), (cx + s * 15, 4), (cx + s * 12, 16)])
+            src(c, lin(0, 2, 0, 16, (0, "magenta"), (1, "magenta2")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(0.9)
+            c.stroke()
+        shell = [(0, 8), (9, 10), (17, 18), (19, 30), (15, 40), (7, 46), (0, 46)]
+        hull(c, mirrored(cx, shell), "magenta", "magenta3", x0=4, x1=44, shade="magenta3")
+        # armour plates
+        c.set_line_width(1.0)
+        src(c, "magenta3", 0.9)
+        c.move_to(cx, 14)
+        c.line_to(cx, 45)
+        c.stroke()
+        for y, w in ((22, 16), (31, 17), (39, 13)):
+            c.move_to(cx - w, y)
+            c.curve_to(cx - w / 2, y + 3, cx + w / 2, y + 3, cx + w, y)
+            c.stroke()
+        src(c, lin(0, 10, 0, 30, (0, "#ffffff", 0.5), (1, "#ffffff", 0.0)))
+        ellipse(c, cx - 6, 20, 4, 7)
+        c.fill()
+        glowdot(c, cx, 16, 3.4, "amber", core="hot")
+        for s in (-1, 1):
+            glowdot(c, cx + s * 12, 34, 2.2, "amber")
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_hornet():
+    def draw(c):
+        cx = 24
+        for s in (-1, 1):
+            poly(c, [(cx + s * 3, 18), (cx + s * 13, 27), (cx + s * 14, 34), (cx + s * 4, 30)])
+            src(c, lin(cx, 0, cx + s * 14, 0, (0, "amber2"), (1, "amber")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(0.9)
+            c.stroke()
+            # pincers
+            poly(c, [(cx + s * 2, 8), (cx + s * 7, 2), (cx + s * 8, 4), (cx + s * 4, 11)])
+            src(c, "amber2")
+            c.fill()
+        body = [(0, 4), (4, 10), (5, 22), (3.5, 36), (0, 45)]
+        hull(c, mirrored(cx, body), "amber", "orange2", x0=cx - 6, x1=cx + 6, shade="amber3")
+        c.set_line_width(1.3)
+        src(c, "orange3", 0.85)
+        for y in (26, 31, 36):
+            c.move_to(cx - 4, y)
+            c.line_to(cx + 4, y)
+            c.stroke()
+        glowdot(c, cx, 11, 3.2, "red", core="hot")
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_ray(frame):
+    def draw(c):
+        cx, cy = 24, 14
+        spread = 1.0 if frame == 1 else 0.78
+        lift = 0 if frame == 1 else -3
+        wing = [(0, 3), (6, 6), (22 * spread, 8 + lift), (23 * spread, 12 + lift), (12, 18), (6, 24), (0, 21)]
+        hull(c, mirrored(cx, wing), "orange", "orange2", x0=cx - 23, x1=cx + 23, shade="orange3")
+        c.set_line_width(1.0)
+        src(c, "amber", 0.9)
+        for s in (-1, 1):
+            c.move_to(cx + s * 5, 10)
+            c.line_to(cx + s * 19 * spread, 10 + lift)
+            c.stroke()
+        ellipse(c, cx, cy - 2, 4, 6)
+        src(c, lin(0, 6, 0, 18, (0, "amber"), (1, "orange2")))
+        c.fill_preserve()
+        src(c, EDGE)
+        c.set_line_width(0.9)
+        c.stroke()
+        glowdot(c, cx, cy - 4, 2.6, "amber", core="hot")
+    return layer(48, 28, draw, glow=1.4, strength=0.7)
+
+
+def enemy_crab(frame):
+    def draw(c):
+        cx = 24
+        for s in (-1, 1):
+            c.save()
+            c.translate(cx + s * 12, 16)
+            c.scale(s, 1)
+            poly(c, [(0, 4), (4, -4), (9, -12), (11, -10), (8, -2), (10, 8), (4, 10)])
+            c.restore()
+            src(c, lin(0, 4, 0, 26, (0, "red"), (1, "red2")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(0.9)
+            c.stroke()
+        body = [(0, 10), (10, 14), (16, 24), (15, 34), (8, 44), (0, 44)]
+        hull(c, mirrored(cx, body), "#ff6a5a", "red3", x0=6, x1=42, shade="red3")
+        c.set_line_width(1.1)
+        src(c, "red3")
+        for y, w in ((24, 14), (32, 13)):
+            c.move_to(cx - w, y)
+            c.curve_to(cx - 4, y - 3, cx + 4, y - 3, cx + w, y)
+            c.stroke()
+        a = 1.0 if frame == 1 else 0.4
+        for s in (-1, 1):
+            glowdot(c, cx + s * 5, 18, 2.5 * a + 0.6, "amber" if frame == 1 else "orange")
+        glowdot(c, cx, 38, 3.0 * a + 0.8, "orange", core="hot")
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_manta(frame):
+    def draw(c):
+        cx = 24
+        wing = [(0, 4), (7, 8), (16, 14), (22, 24), (20, 28), (10, 27), (4, 34), (1.5, 46), (0, 46)]
+        hull(c, mirrored(cx, wing), "magenta", "magenta2", x0=2, x1=46, shade="magenta3")
+        c.set_line_width(1.0)
+        src(c, "#ffb0e4", 0.9)
+        for s in (-1, 1):
+            c.move_to(cx + s * 5, 13)
+            c.curve_to(cx + s * 12, 16, cx + s * 17, 20, cx + s * 20, 26)
+            c.stroke()
+        ellipse(c, cx, 16, 5, 8)
+        src(c, lin(0, 8, 0, 24, (0, "#ffd0f0"), (0.3, "magenta"), (1, "magenta3")))
+        c.fill()
+        a = 1.0 if frame == 1 else 0.45
+        glowdot(c, cx, 13, 3.0 * a + 0.6, "amber", core="hot")
+        for s in (-1, 1):
+            glowdot(c, cx + s * 11, 24, 2.0 * a + 0.5, "magenta")
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+def enemy_trident(frame):
+    def draw(c):
+        cx = 24
+        for s in (-1, 1):
+            poly(c, [(cx + s * 10, 22), (cx + s * 16, 4), (cx + s * 19, 8), (cx + s * 21, 30), (cx + s * 13, 36)])
+            src(c, lin(0, 4, 0, 36, (0, "amber"), (1, "orange2")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(0.9)
+            c.stroke()
+        body = [(0, 2), (4, 8), (9, 20), (10, 34), (6, 44), (0, 45)]
+        hull(c, mirrored(cx, body), "#ffb060", "red2", x0=cx - 10, x1=cx + 10, shade="red3")
+        c.set_line_width(1.2)
+        src(c, "red3", 0.9)
+        c.move_to(cx - 7, 26)
+        c.line_to(cx, 30)
+        c.line_to(cx + 7, 26)
+        c.stroke()
+        a = 1.0 if frame == 1 else 0.4
+        glowdot(c, cx, 14, 3.2 * a + 0.6, "red", core="hot")
+        for s in (-1, 1):
+            glowdot(c, cx + s * 16, 8, 2.0 * a + 0.5, "amber")
+        src(c, lin(0, 40, 0, 48, (0, "hot", a), (1, "orange", 0)))
+        ellipse(c, cx, 45, 2.5, 3)
+        c.fill()
+    return layer(48, 48, draw, glow=1.5, strength=0.7)
+
+
+# --- sky fragments: faceted crystal shards -----------------------------------
+
+def shard(size, seed, n):
+    rnd = random.Random(seed)
+    cx = cy = size / 2
+    R = size * 0.46
+    angs = sorted(rnd.uniform(0, TAU) for _ in range(n))
+    # keep the facets roughly even
+    angs = [i * TAU / n + rnd.uniform(-0.35, 0.35) * TAU / n for i in range(n)]
+    pts = []
+    for i, a in enumerate(angs):
+        r = R * (rnd.uniform(0.72, 1.0) if i % 2 == 0 else rnd.uniform(0.55, 0.8))
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a) * 0.92))
+    apex = (cx + rnd.uniform(-0.12, 0.12) * R, cy + rnd.uniform(-0.12, 0.12) * R)
+    light = (-0.6, -0.8)
+
+    def draw(c):
+        lw = max(0.8, size / 60)
+        for i in range(n):
+            p, q = pts[i], pts[(i + 1) % n]
+            mx, my = (p[0] + q[0]) / 2 - cx, (p[1] + q[1]) / 2 - cy
+            d = math.hypot(mx, my) or 1
+            lum = 0.5 + 0.5 * (mx * light[0] + my * light[1]) / d
+            lum = lum * 0.85 + rnd.uniform(0, 0.15)
+            base = mix("violet4", "violet2", min(1, lum * 1.3))
+            tipc = mix("violet3", "violet0", lum)
+            poly(c, [apex, p, q])
+            src(c, lin(apex[0], apex[1], (p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (0, tipc), (1, base)))
+            c.fill_preserve()
+            src(c, "violet1", 0.55)
+            c.set_line_width(lw * 0.7)
+            c.stroke()
+        poly(c, pts)
+        src(c, "violet0", 0.9)
+        c.set_line_width(lw)
+        c.stroke()
+        # inner cracks and a glint
+        c.set_line_width(lw * 0.6)
+        src(c, "#ffffff", 0.6)
+        for i in range(0, n, 3):
+            p = pts[i]
+            c.move_to(*apex)
+            c.line_to(apex[0] + (p[0] - apex[0]) * 0.6, apex[1] + (p[1] - apex[1]) * 0.6)
+            c.stroke()
+        glowdot(c, apex[0] - R * 0.2, apex[1] - R * 0.25, R * 0.22, "violet1")
+    return layer(size, size, draw, glow=max(1.5, size / 30), strength=0.8, tint="violet2", boost=1.2)
+
+
+# --- bosses --------------------------------------------------------------------
+
+def boss_fortress():
+    W, H = 220, 180
+    cx, cy = 110, 90
+
+    def draw(c):
+        # outer hull: a wide fortress with side pods, facing down
+        outer = [(0, 20), (40, 22), (70, 10), (102, 14), (108, 40), (96, 70), (104, 100), (86, 128),
+                 (56, 150), (30, 166), (0, 170)]
+        hull(c, mirrored(cx, outer), "magenta2", "magenta3", x0=8, x1=212, shade="#2a0420", width=1.4)
+        inner = [(0, 32), (36, 34), (62, 26), (84, 36), (86, 66), (78, 100), (56, 128), (26, 146), (0, 150)]
+        hull(c, mirrored(cx, inner), "red2", "red3", x0=26, x1=194, shade="#30040c", width=1.2)
+        # guns at the pods
+        for s in (-1, 1):
+            x = cx + s * 88
+            poly(c, [(x - 6, 92), (x + 6, 92), (x + 4, 124), (x - 4, 124)])
+            src(c, lin(x - 6, 0, x + 6, 0, (0, "silver4"), (0.5, "silver2"), (1, "steel")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(1)
+            c.stroke()
+            glowdot(c, x, 126, 5, "amber", core="hot")
+            # lights along the wings
+            for k in range(3):
+                glowdot(c, cx + s * (40 + 18 * k), 28 - 4 * k + 4, 2.4, "amber")
+        # the gun below the core
+        poly(c, [(cx - 9, 120), (cx + 9, 120), (cx + 6, 150), (cx - 6, 150)])
+        src(c, lin(cx - 9, 0, cx + 9, 0, (0, "silver4"), (0.5, "silver2"), (1, "steel")))
+        c.fill_preserve()
+        src(c, EDGE)
+        c.stroke()
+        glowdot(c, cx, 152, 6, "orange", core="hot")
+        # shield plates around the core
+        for i in range(6):
+            a0 = i * TAU / 6 + 0.12 - math.pi / 2
+            a1 = (i + 1) * TAU / 6 - 0.12 - math.pi / 2
+            c.new_path()
+            c.arc(cx, cy, 50, a0, a1)
+            c.arc_negative(cx, cy, 33, a1, a0)
+            c.close_path()
+            src(c, rad(cx, cy, 50, (0.6, "silver1"), (0.8, "silver3"), (1, "silver4")))
+            c.fill_preserve()
+            src(c, "steel")
+            c.set_line_width(1.2)
+            c.stroke()
+            am = (a0 + a1) / 2
+            c.set_line_width(2)
+            src(c, "cyan", 0.85)
+            c.arc(cx, cy, 41.5, am - 0.25, am + 0.25)
+            c.stroke()
+        # the core
+        circle(c, cx, cy, 28)
+        src(c, "#200410")
+        c.fill()
+        src(c, rad(cx, cy, 25, (0, "#ffffff"), (0.3, "hot"), (0.55, "amber"), (0.85, "orange"), (1, "red2")))
+        circle(c, cx, cy, 24)
+        c.fill()
+        c.set_line_width(1.5)
+        src(c, "#ffffff", 0.6)
+        circle(c, cx, cy, 16)
+        c.stroke()
+    return layer(W, H, draw, glow=2.5, strength=0.6)
+
+
+def boss_phoenix(attack):
+    W, H = 240, 200
+    cx, cy = 120, 100
+
+    def draw(c):
+        # great swept wings, facing down
+        wing = [(0, 30), (30, 26), (70, 8), (118, 2), (112, 22), (96, 40), (116, 62), (96, 82), (74, 100),
+                (90, 128), (60, 140), (34, 150), (18, 176), (0, 186)]
+        hull(c, mirrored(cx, wing), "red", "red3", x0=2, x1=238, shade="#24020a", width=1.4)
+        # feather plates
+        c.set_line_width(1.4)
+        for k in range(5):
+            y = 24 + k * 18
+            for s in (-1, 1):
+                src(c, "red3", 0.9)
+                c.move_to(cx + s * 22, y + 10)
+                c.curve_to(cx + s * 60, y, cx + s * 88, y - 4 - k, cx + s * (108 - 8 * k), y - 10 - k * 2)
+                c.stroke()
+        c.set_line_width(1.6)
+        for s in (-1, 1):
+            src(c, "amber" if attack else "orange", 0.95 if attack else 0.7)
+            c.move_to(cx + s * 26, 44)
+            c.curve_to(cx + s * 60, 34, cx + s * 90, 22, cx + s * 112, 6)
+            c.stroke()
+        # the body
+        body = [(0, 10), (14, 20), (22, 50), (24, 100), (18, 140), (10, 168), (0, 176)]
+        hull(c, mirrored(cx, body), "#ff7a5a", "red3", x0=cx - 24, x1=cx + 24, shade="#3a0410", width=1.3)
+        # head crest at the top and eyes
+        for s in (-1, 1):
+            glowdot(c, cx + s * 9, 34, 4.2 if attack else 3.2, "amber", core="hot")
+        # chest core
+        src(c, rad(cx, cy, 16, (0, "#ffffff"), (0.35, "hot"), (0.7, "amber" if attack else "orange"),
+                   (1, "red2")))
+        circle(c, cx, cy, 13)
+        c.fill()
+        # the maw 70 pixels below the centre
+        my = cy + 70
+        if attack:
+            for s in (-1, 1):
+                poly(c, [(cx + s * 4, my - 14), (cx + s * 20, my - 4), (cx + s * 16, my + 12), (cx + s * 5, my + 4)])
+                src(c, "red2")
+                c.fill_preserve()
+                src(c, EDGE)
+                c.set_line_width(1)
+                c.stroke()
+            glowdot(c, cx, my, 18, "amber", core="#ffffff")
+            glowdot(c, cx, my, 8, "#ffffff", core="#ffffff")
+        else:
+            poly(c, [(cx - 12, my - 12), (cx + 12, my - 12), (cx + 6, my + 8), (cx - 6, my + 8)])
+            src(c, "red3")
+            c.fill_preserve()
+            src(c, EDGE)
+            c.stroke()
+            glowdot(c, cx, my - 2, 6, "orange", core="hot")
+        # wing-tip lights
+        for s in (-1, 1):
+            glowdot(c, cx + s * 112, 10, 4 if attack else 3, "amber", core="hot")
+            glowdot(c, cx + s * 90, 128, 3, "orange")
+    return layer(W, H, draw, glow=2.5, strength=0.65 if attack else 0.5, boost=1.3 if attack else 1.0)
+
+
+def boss_eye(attack):
+    W, H = 240, 200
+    cx, cy = 120, 96
+
+    def draw(c):
+        # spikes around a great ring, facing down
+        for i in range(12):
+            a = i * TAU / 12 + TAU / 24
+            long = 96 if i % 2 == 0 else 80
+            c.save()
+            c.translate(cx, cy)
+            c.rotate(a)
+            poly(c, [(54, -10), (long, -3), (long + 4, 0), (long, 3), (54, 10)])
+            c.restore()
+            src(c, rad(cx, cy, 100, (0.5, "magenta2"), (1, "magenta3")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(1.2)
+            c.stroke()
+        # the ring
+        circle(c, cx, cy, 68)
+        src(c, rad(cx, cy, 68, (0.6, "magenta3"), (0.85, "magenta2"), (0.95, "magenta"), (1, "magenta2")))
+        c.fill_preserve()
+        src(c, EDGE)
+        c.set_line_width(1.5)
+        c.stroke()
+        c.set_line_width(2)
+        for i in range(8):
+            a = i * TAU / 8
+            src(c, "amber" if attack else "orange", 0.9)
+            c.arc(cx, cy, 60, a + 0.15, a + TAU / 8 - 0.15)
+            c.stroke()
+        # the eye
+        circle(c, cx, cy, 46)
+        src(c, "#18020e")
+        c.fill()
+        open_ = 1.0 if attack else 0.35
+        c.save()
+        c.translate(cx, cy)
+        c.scale(1, open_)
+        circle(c, 0, 0, 40)
+        c.restore()
+        src(c, rad(cx, cy, 40, (0, "#ffffff"), (0.25, "hot"), (0.5, "amber"), (0.8, "red"), (1, "red3")))
+        c.fill()
+        # lids
+        c.set_line_width(3)
+        src(c, "magenta")
+        c.save()
+        c.translate(cx, cy)
+        c.scale(1, open_)
+        c.arc(0, 0, 41, math.pi * 1.05, math.pi * 1.95)
+        c.restore()
+        c.stroke()
+        c.save()
+        c.translate(cx, cy)
+        c.scale(1, open_)
+        c.arc(0, 0, 41, math.pi * 0.05, math.pi * 0.95)
+        c.restore()
+        c.stroke()
+        glowdot(c, cx, cy, 10 if attack else 5, "#ffffff", core="#ffffff")
+        # the emitter 70 pixels below the centre
+        my = cy + 70
+        poly(c, [(cx - 10, my - 16), (cx + 10, my - 16), (cx + 5, my + 6), (cx - 5, my + 6)])
+        src(c, lin(cx - 10, 0, cx + 10, 0, (0, "silver4"), (0.5, "silver2"), (1, "steel")))
+        c.fill_preserve()
+        src(c, EDGE)
+        c.set_line_width(1)
+        c.stroke()
+        glowdot(c, cx, my + 4, 14 if attack else 6, "magenta" if attack else "orange", core="#ffffff")
+    return layer(W, H, draw, glow=2.5, strength=0.65 if attack else 0.5, boost=1.3 if attack else 1.0)
+
+
+# --- enemy bullets: the most visible things on screen ---------------------------
+
+def bullet(size, rim, dark, spikes=0):
+    def draw(c):
+        r = size / 2
+        if spikes:
+            rnd = random.Random(size)
+            c.set_line_width(size / 20)
+            for i in range(spikes):
+                a = i * TAU / spikes
+                ln = r * rnd.uniform(0.8, 0.98)
+                src(c, lin(r, r, r + ln * math.cos(a), r + ln * math.sin(a), (0, "#ffffff"), (0.4, rim), (1, rim, 0)))
+                c.move_to(r, r)
+                c.line_to(r + ln * math.cos(a), r + ln * math.sin(a))
+                c.stroke()
+        src(c, rad(r, r, r * 0.9, (0, "#ffffff"), (0.38, "#ffffff"), (0.52, mix("#ffffff", rim, 0.5)),
+                   (0.7, rim), (0.88, dark), (1, dark, 0)))
+        circle(c, r, r, r * 0.9)
+        c.fill()
+    return layer(size, size, draw, glow=max(0.8, size / 14), strength=0.9, tint=rim)
+
+
+# --- items ---------------------------------------------------------------------
+
+def time_item(label, gain):
+    col, col2, col3 = ("green", "green2", "green3") if gain else ("loss", "loss2", "loss3")
+
+    def draw(c):
+        cx, cy = 14, 15
+        # the crown of a stopwatch
+        c.rectangle(cx - 2.2, 1.2, 4.4, 3)
+        src(c, col)
+        c.fill()
+        circle(c, cx, cy, 12)
+        src(c, rad(cx, cy - 3, 13, (0, mix(col3, col2, 0.5)), (0.8, col3), (1, col3)))
+        c.fill_preserve()
+        src(c, col)
+        c.set_line_width(1.8)
+        c.stroke()
+        c.set_line_width(0.9)
+        for i in range(12):
+            a = i * TAU / 12
+            src(c, mix(col, "#ffffff", 0.4), 0.8)
+            c.move_to(cx + 9.2 * math.cos(a), cy + 9.2 * math.sin(a))
+            c.line_to(cx + 10.6 * math.cos(a), cy + 10.6 * math.sin(a))
+            c.stroke()
+        size = 9.5 if len(label) <= 2 else 8.2
+        spacing = 0.08
+        w = text_width(label, size, spacing)
+        c.new_path()
+        text_path(c, label, cx - w / 2, cy - size / 2, size, spacing)
+        src(c, "#000000", 0.8)
+        c.set_line_width(3.6)
+        c.stroke_preserve()
+        src(c, "#ffffff")
+        c.set_line_width(1.6)
+        c.stroke()
+    return layer(28, 28, draw, glow=1.2, strength=0.7, tint=col)
+
+
+def exp_item(k):
+    """k = 0..10 for 50 .. 5000: the crystal grows and brightens."""
+    t = k / 10
+    size = 12 + 16 * t
+    rnd = random.Random(900 + k)
+
+    def draw(c):
+        cx, cy = 14, 14
+        h = size / 2
+        w = h * 0.62
+        top, bot, lft, rgt = (cx, cy - h), (cx, cy + h), (cx - w, cy + h * 0.05), (cx + w, cy + h * 0.05)
+        mid = (cx + w * 0.15, cy - h * 0.1)
+        facets = [(top, lft, mid, mix("blue1", "blue0", t)), (top, mid, rgt, mix("blue2", "blue1", t)),
+                  (lft, bot, mid, mix("blue3", "blue2", t)), (mid, bot, rgt, mix("blue4", "blue3", t))]
+        for a, b, m, col in facets:
+            poly(c, [a, b, m])
+            src(c, col)
+            c.fill()
+        poly(c, [top, rgt, bot, lft])
+        src(c, mix("blue1", "#ffffff", t))
+        c.set_line_width(0.8 + 0.4 * t)
+        c.stroke()
+        # glints on the bigger crystals
+        for i in range(int(t * 4)):
+            gx, gy = cx + rnd.uniform(-w, w) * 0.8, cy + rnd.uniform(-h, h) * 0.6
+            sparkle(c, gx, gy, 2 + 3 * t * rnd.uniform(0.6, 1))
+        if k >= 5:
+            sparkle(c, top[0], top[1] + 1, 3 + 5 * t)
+    return layer(28, 28, draw, glow=1.0 + 1.2 * t, strength=0.5 + 0.5 * t, tint="blue2", boost=1 + t)
+
+
+def sparkle(c, x, y, r):
+    src(c, "#ffffff", 0.95)
+    for a in (0, math.pi / 2):
+        c.save()
+        c.translate(x, y)
+        c.rotate(a)
+        poly(c, [(-r, 0), (0, -r * 0.16), (r, 0), (0, r * 0.16)])
+        c.restore()
+        c.fill()
+
+
+# --- weapon icons ----------------------------------------------------------------
+
+def equip_icon(kind):
+    def draw(c):
+        # a dark badge with a cyan rim
+        c.new_path()
+        r, x0, y0, x1, y1 = 6, 1.5, 1.5, 30.5, 30.5
+        c.arc(x1 - r, y0 + r, r, -math.pi / 2, 0)
+        c.arc(x1 - r, y1 - r, r, 0, math.pi / 2)
+        c.arc(x0 + r, y1 - r, r, math.pi / 2, math.pi)
+        c.arc(x0 + r, y0 + r, r, math.pi, 1.5 * math.pi)
+        c.close_path()
+        src(c, lin(0, 0, 0, 32, (0, "navy3"), (1, "navy")))
+        c.fill_preserve()
+        src(c, "cyan2")
+        c.set_line_width(1.4)
+        c.stroke()
+        c.set_line_width(2.2)
+        if kind == 0:      # front shot: three bolts up
+            for x, y in ((10, 12), (16, 6), (22, 12)):
+                src(c, lin(0, y, 0, y + 14, (0, "#ffffff"), (1, "cyan", 0.1)))
+                c.move_to(x, y)
+                c.line_to(x, y + 13)
+                c.stroke()
+        elif kind == 1:    # side shot: crescents both ways from a small ship
+            small_ship(c, 16, 18, 0.5)
+            for s in (-1, 1):
+                src(c, "cyan")
+                c.arc(16 + s * 3, 17, 9, -0.6 if s > 0 else math.pi - 0.6, 0.6 if s > 0 else math.pi + 0.6)
+                c.stroke()
+        elif kind == 2:    # back 3-way: three darts down
+            small_ship(c, 16, 11, 0.45)
+            for a in (-0.45, 0, 0.45):
+                x, y = 16 + math.sin(a) * 14, 14 + math.cos(a) * 14
+                src(c, "cyan")
+                c.move_to(16 + math.sin(a) * 5, 14 + math.cos(a) * 5)
+                c.line_to(x, y)
+                c.stroke()
+                c.save()
+                c.translate(x, y)
+                c.rotate(-a)
+                poly(c, [(0, 2.5), (3, -2), (-3, -2)])
+                c.restore()
+                src(c, "#ffffff")
+                c.fill()
+        elif kind == 3:    # missile
+            c.save()
+            c.translate(16, 16)
+            c.rotate(0.5)
+            src(c, lin(0, 6, 0, 14, (0, "amber"), (1, "orange", 0)))
+            ellipse(c, 0, 10, 2.5, 5)
+            c.fill()
+            poly(c, [(0, -13), (3, -8), (3, 6), (-3, 6), (-3, -8)])
+            src(c, lin(-3, 0, 3, 0, (0, "silver2"), (0.4, "#ffffff"), (1, "silver3")))
+            c.fill()
+            poly(c, [(3, 1), (7, 7), (-7, 7), (-3, 1)])
+            src(c, "silver3")
+            c.fill()
+            poly(c, [(0, -13), (2.2, -9), (-2.2, -9)])
+            src(c, "cyan")
+            c.fill()
+            c.restore()
+        elif kind == 4:    # rotation bomb: an orb on its orbit
+            c.set_line_width(1.2)
+            src(c, "cyan", 0.7)
+            circle(c, 16, 16, 10)
+            c.stroke()
+            for i in range(5):
+                a = i * TAU / 5 - math.pi / 2
+                glowdot(c, 16 + 10 * math.cos(a), 16 + 10 * math.sin(a), 3.6 if i == 0 else 2.4, "cyan")
+            small_ship(c, 16, 17, 0.3)
+        elif kind == 5:    # speed up: chevrons
+            for i, y in enumerate((8, 15, 22)):
+                src(c, mix("#ffffff", "cyan", i / 2))
+                c.set_line_width(2.6)
+                c.move_to(8, y + 6)
+                c.line_to(16, y)
+                c.line_to(24, y + 6)
+                c.stroke()
+        elif kind == 6:    # laser beam
+            src(c, lin(11, 0, 21, 0, (0, "cyan2", 0), (0.3, "cyan"), (0.5, "#ffffff"), (0.7, "cyan"),
+                       (1, "cyan2", 0)))
+            c.rectangle(11, 3, 10, 18)
+            c.fill()
+            small_ship(c, 16, 24, 0.4)
+    return layer(32, 32, draw, glow=1.0, strength=0.6)
+
+
+def small_ship(c, x, y, s):
+    pts = [(0, -14), (3, -4), (14, 6), (4, 8), (0, 10), (-4, 8), (-14, 6), (-3, -4)]
+    poly(c, [(x + px * s, y + py * s) for px, py in pts])
+    src(c, lin(x - 14 * s, 0, x + 14 * s, 0, (0, "silver2"), (0.5, "#ffffff"), (1, "silver3")))
+    c.fill()
+
+
+# --- explosion -------------------------------------------------------------------
+
+def explosion_frame(i):
+    rnd = random.Random(700 + i)
+    t = i / 4
+
+    def draw(c):
+        cx = cy = 32
+        r = 10 + 20 * math.sqrt(t)
+        fade = 1.0 - 0.75 * t
+        if i <= 2:
+            src(c, rad(cx, cy, r, (0, "#ffffff", fade), (0.3 - 0.1 * t, "hot", fade), (0.55, "amber", fade),
+                       (0.8, "orange", 0.85 * fade), (1, "red", 0)))
+        else:
+            src(c, rad(cx, cy, r, (0, "amber", 0.5 * fade), (0.35, "orange", 0.6 * fade),
+                       (0.7, "red2", 0.55 * fade), (1, "red3", 0)))
+        circle(c, cx, cy, r)
+        c.fill()
+        # puffs
+        for k in range(7):
+            a = rnd.uniform(0, TAU)
+            d = r * rnd.uniform(0.3, 0.75)
+            pr = r * rnd.uniform(0.25, 0.45)
+            col = "amber" if i < 2 else ("orange" if i < 4 else "red2")
+            src(c, rad(cx + d * math.cos(a), cy + d * math.sin(a), pr, (0, col, 0.8 * fade), (1, col, 0)))
+            circle(c, cx + d * math.cos(a), cy + d * math.sin(a), pr)
+            c.fill()
+        # a shock ring
+        if 1 <= i <= 3:
+            c.set_line_width(2.5 - 0.5 * i)
+            src(c, "hot", 0.7 * fade)
+            circle(c, cx, cy, r * 1.02)
+            c.stroke()
+        # sparks
+        c.set_line_width(1.3)
+        for k in range(10):
+            a = rnd.uniform(0, TAU)
+            d0 = r * (0.5 + 0.6 * t)
+            d1 = d0 + rnd.uniform(3, 8)
+            if d1 > 31:
+                continue
+            src(c, "hot", fade)
+            c.move_to(cx + d0 * math.cos(a), cy + d0 * math.sin(a))
+            c.line_to(cx + d1 * math.cos(a), cy + d1 * math.sin(a))
+            c.stroke()
+    return layer(64, 64, draw, glow=1.8, strength=0.6)
+
+
+# --- backdrop: a great planet seen above its horizon ----------------------------------
+
+def make_backdrop():
+    N = 1024
+    y, x = np.mgrid[0:N, 0:N].astype(np.float64)
+    cx, cy, R = 512.0, 540.0, 440.0
+    dx, dy = (x - cx) / R, (y - cy) / R
+    d2 = dx * dx + dy * dy
+    inside = d2 <= 1.0
+    dz = np.sqrt(np.clip(1.0 - d2, 0, 1))
+    # light from the upper left, a little behind
+    L = np.array([-0.55, -0.62, 0.56])
+    L /= np.linalg.norm(L)
+    lam = np.clip(dx * L[0] + dy * L[1] + dz * L[2], 0, 1)
+    # latitude bands with turbulence (seeded sums of sines)
+    rng = np.random.default_rng(2026)
+    lat = dy / np.maximum(dz, 1e-6) * 0.0 + np.arcsin(np.clip(dy, -1, 1))
+    lon = np.arctan2(dx, np.maximum(dz, 1e-6))
+    warp = np.zeros_like(x)
+    for k in range(6):
+        f = 2.0 ** k * rng.uniform(1.5, 2.5)
+        ph = rng.uniform(0, TAU, 2)
+        warp += np.sin(lon * f * 1.7 + ph[0] + np.sin(lat * f * 3 + ph[1])) / (1.6 ** k)
+    bands = np.zeros_like(x)
+    for k in range(5):
+        f = rng.uniform(6, 24)
+        bands += np.sin(lat * f + warp * 0.35 + rng.uniform(0, TAU)) * rng.uniform(0.4, 1.0)
+    bands = 0.5 + 0.5 * np.tanh(bands * 0.6)
+    # colours: deep ocean blue to pale cyan-violet cloud bands
+    c_deep = np.array([0.05, 0.12, 0.42])
+    c_band = np.array([0.36, 0.62, 0.95])
+    c_pale = np.array([0.78, 0.82, 1.0])
+    col = c_deep[None, None, :] * (1 - bands[..., None]) + c_band[None, None, :] * bands[..., None]
+    storms = np.clip(np.sin(lon * 5 + warp) * np.sin(lat * 9 - warp * 0.5), 0, 1) ** 6
+    col = col * (1 - storms[..., None] * 0.6) + c_pale[None, None, :] * storms[..., None] * 0.6
+    shade = 0.08 + 0.92 * lam ** 0.8
+    col = col * shade[..., None]
+    # atmosphere: a cyan limb, brightest on the lit side
+    limb = np.clip(1.0 - dz, 0, 1) ** 3
+    atm = np.array([0.4, 0.9, 1.0])
+    col = col + atm[None, None, :] * (limb * (0.25 + 0.9 * lam))[..., None]
+    # city-light speckles on the night side
+    night = np.clip(0.25 - lam, 0, 0.25) * 4
+    spk = rng.random(x.shape) ** 60 * night * bands
+    col = col + np.array([1.0, 0.75, 0.35])[None, None, :] * spk[..., None] * 0.8
+    # anti-aliased edge and an outer halo
+    dist = np.sqrt(d2) * R
+    cover = np.clip(R - dist + 0.5, 0, 1)
+    halo = np.clip(1 - (dist - R) / 38.0, 0, 1) ** 2.2 * (dist > R - 1) * (0.35 + 0.65 * np.clip(
+        (-(dx * 0.55 + dy * 0.62) / np.maximum(np.sqrt(d2), 1e-6) + 0.2), 0, 1))
+    col = np.clip(col, 0, 1)
+    alpha = np.maximum(cover, halo * 0.85)
+    rgb = col * cover[..., None] + atm[None, None, :] * (halo * 0.85 * (1 - cover))[..., None]
+    a = np.zeros((N, N, 4), np.float32)
+    a[..., 0] = rgb[..., 2]
+    a[..., 1] = rgb[..., 1]
+    a[..., 2] = rgb[..., 0]
+    a[..., 3] = alpha
+    a[..., :3] = np.minimum(a[..., :3], a[..., 3:4])
+    out("bg00.png", a)
+
+
+# --- the title logo ----------------------------------------------------------------------
+
+def make_title():
+    W, H = 640, 320
+
+    def draw(c):
+        cx = W / 2
+        # the emblem: a sky fragment with a star inside
+        ey = 74
+        pts = [(cx, ey - 52), (cx + 26, ey - 8), (cx + 14, ey + 40), (cx - 16, ey + 36), (cx - 28, ey - 12)]
+        apex = (cx - 2, ey - 2)
+        for i in range(len(pts)):
+            p, q = pts[i], pts[(i + 1) % len(pts)]
+            t = i / (len(pts) - 1)
+            poly(c, [apex, p, q])
+            src(c, lin(apex[0], apex[1], (p[0] + q[0]) / 2, (p[1] + q[1]) / 2,
+                       (0, mix("ice", "violet0", t)), (1, mix("cyan2", "violet3", t))))
+            c.fill_preserve()
+            src(c, "violet0", 0.6)
+            c.set_line_width(1)
+            c.stroke()
+        poly(c, pts)
+        src(c, "#ffffff", 0.9)
+        c.set_line_width(1.6)
+        c.stroke()
+        sparkle(c, cx - 2, ey - 2, 16)
+        # ソラノカケラ
+        size, spacing, slant = 74, 0.14, 0.12
+        text = "ソラノカケラ"
+        w = text_width(text, size, spacing)
+        x0, y0 = cx - w / 2 - size * slant / 2, 140
+        c.new_path()
+        text_path(c, text, x0, y0, size, spacing, slant)
+        path = c.copy_path()
+        src(c, "navy")
+        c.set_line_width(17)
+        c.stroke()
+        c.append_path(path)
+        src(c, lin(0, y0, 0, y0 + size, (0, "#ffffff"), (0.45, "ice"), (0.8, "cyan"), (1, "violet2")))
+        c.set_line_width(9)
+        c.stroke()
+        c.append_path(path)
+        src(c, "#ffffff", 0.7)
+        c.set_line_width(2.2)
+        c.stroke()
+        # the subtitle between two thin lines
+        sub, ss, sp = "SORA NO KAKERA", 20, 0.3
+        sw = text_width(sub, ss, sp)
+        sy = 252
+        c.new_path()
+        text_path(c, sub, cx - sw / 2, sy, ss, sp)
+        spath = c.copy_path()
+        src(c, "navy")
+        c.set_line_width(6)
+        c.stroke()
+        c.append_path(spath)
+        src(c, "ice")
+        c.set_line_width(2.2)
+        c.stroke()
+        for s in (-1, 1):
+            x1 = cx + s * (sw / 2 + 14)
+            x2 = cx + s * (sw / 2 + 110)
+            src(c, lin(x1, 0, x2, 0, (0, "cyan"), (1, "cyan", 0)))
+            c.set_line_width(2)
+            c.move_to(x1, sy + ss / 2)
+            c.line_to(x2, sy + ss / 2)
+            c.stroke()
+    out("title.png", layer(W, H, draw, glow=5.0, strength=0.7, tint="cyan2", boost=1.2))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    make_fighter()
+    make_player_shots()
+    out("enemy00.png", strip([enemy_spinner(0), enemy_spinner(1)]))
+    out("enemy01.png", strip([enemy_dart(0), enemy_dart(1)]))
+    out("enemy02.png", enemy_beetle())
+    out("enemy03.png", enemy_hornet())
+    out("enemy04.png", strip([enemy_ray(0), enemy_ray(1)]))
+    out("enemy05.png", shard(40, 5, 7))
+    out("enemy06.png", shard(76, 6, 9))
+    out("enemy07.png", shard(112, 7, 11))
+    out("enemy08.png", strip([enemy_crab(0), enemy_crab(1)]))
+    out("enemy09.png", strip([enemy_manta(0), enemy_manta(1)]))
+    out("enemy10.png", strip([enemy_trident(0), enemy_trident(1)]))
+    out("boss00.png", boss_fortress())
+    out("boss01.png", strip([boss_phoenix(False), boss_phoenix(True)]))
+    out("boss02.png", strip([boss_eye(False), boss_eye(True)]))
+    out("e_bullet00.png", bullet(12, "orange", "red2"))
+    out("e_bullet01.png", bullet(16, "magenta", "magenta2"))
+    out("e_bullet02.png", bullet(40, "red", "red3", spikes=12))
+    labels = ["+1", "+3", "+5", "+7", "+10", "+15", "+20"]
+    for i, lab in enumerate(labels):
+        out("item%02d.png" % i, time_item(lab, True))
+    out("item07.png", time_item("-10", False))
+    out("item08.png", time_item("-20", False))
+    for k in range(11):
+        out("item%02d.png" % (9 + k), exp_item(k))
+    for k in range(7):
+        out("equip%02d.png" % k, equip_icon(k))
+    out("explosion00.png", strip([explosion_frame(i) for i in range(5)]))
+    make_backdrop()
+    make_title()
+
+
+if __name__ == "__main__":
+    main()
