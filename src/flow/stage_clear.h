@@ -14,3 +14,4 @@ char areaLetter();          // 'A' + index of the lowest set bit of areaFlags (b
 void updateStageClear();
 void updateAreaSelect();
 void resetStageClear();
+const char* stageClearText(int32_t stage);  // the result announced after clearing that stage
