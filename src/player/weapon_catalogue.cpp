@@ -1,13 +1,148 @@
+// The weapon catalogue and the offer cards. makeOffers shuffles the seven types
+// into a pool, prices each by what buying it would do (a new weapon, or the next
+// level of one already carried), drops the ones at their last level and deals
+// the first three or four survivors onto the cards.
 #include "player/weapon_catalogue.h"
 
-const WeaponInfo WEAPON_INFO[WEAPON_TYPE_COUNT] = {};
+#include <cstdio>
+
+#include "kit/kit.h"
+#include "player/player.h"
+#include "view/assets.h"
+
+// Names and descriptions by weapon id; "\n" breaks a text into lines.
+const WeaponInfo WEAPON_INFO[WEAPON_TYPE_COUNT] = {
+    {"FRONT SHOT", "自機の正面に遅めの弾を発射する。",
+     {"POWER UP", "BULLET PLUS", "POWER UP", "BULLET PLUS", "MAX"}},
+    {"SIDE SHOT", "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。",
+     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+    {"BACK 3WAY\nRECOIL SHOT", "自機の後方3方向に、一定時間跳ね返る弾を発射する。",
+     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+    {"MISSILE", "近くの敵を狙って攻撃するミサイルを発射する。",
+     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+    {"ROTATION\nBOMB", "一定間隔で周囲に爆発する弾を発射する。",
+     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+    {"SPEED UP", "自機の速度をアップする。",
+     {"SPEED UP", "SPEED UP", "SPEED UP", "SPEED UP", "MAX"}},
+    {"LASER BEAM", "自機の正面にレーザービームを照射する。\n照射中は自機を追従する。",
+     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+};
+
 WeaponDef weaponDefs[WEAPON_TYPE_COUNT];
 OfferCard offerCards[OFFER_CARD_COUNT];
 OfferCard offerPool[WEAPON_TYPE_COUNT];
 int32_t offerCount;
 
-void initWeaponDefs() {}
-void makeOffers() {}
+namespace {
+struct OfferPrice {
+  int32_t cost;       // experience change when the card is taken
+  int32_t costIndex;  // the same amount's rewardValue index, for the floating text
+};
+constexpr OfferPrice NEW_WEAPON_PRICE = {-500, 20};
+// Raising a carried weapon, by its current level 1..4 (index level - 1).
+constexpr OfferPrice UPGRADE_PRICES[MAX_LEVEL - 1] = {{-1500, 22}, {-3000, 25}, {-6000, 28}, {-10000, 32}};
+
+// The shuffle redraws until it finds an unused type; with a fair generator that
+// takes a handful of draws. The bound only guards against a broken generator.
+constexpr int SHUFFLE_DRAW_LIMIT = 10000;
+
+bool takenBefore(int32_t t, int j) {
+  for (int i = 0; i < j; ++i)
+    if (offerPool[i].weaponId == t) return true;
+  return false;
+}
+
+int32_t drawUnusedType(int j) {
+  for (int tries = 0; tries < SHUFFLE_DRAW_LIMIT; ++tries) {
+    int32_t t = randUpTo(WEAPON_TYPE_COUNT - 1);
+    if (!takenBefore(t, j)) return t;
+  }
+  for (int32_t t = 0; t < WEAPON_TYPE_COUNT; ++t)
+    if (!takenBefore(t, j)) return t;
+  return 0;
+}
+
+int32_t carriedSlotCount() {
+  if (player.slotCount < 0) return 0;
+  return player.slotCount > MAX_SLOTS ? MAX_SLOTS : player.slotCount;
+}
+
+void copyText(char* out, const char* text) { std::snprintf(out, WEAPON_TEXT_SIZE, "%s", text); }
+
+void fillCard(OfferCard& card, const OfferCard& candidate) {
+  const int32_t id = candidate.weaponId;
+  const WeaponInfo& info = WEAPON_INFO[id];
+  card.state = OFFER_NEW;
+  card.weaponId = id;
+  card.icon = imgEquip[id];
+  gfxImageSize(card.icon, &card.iconW, &card.iconH);
+  card.cost = candidate.cost;
+  card.costIndex = candidate.costIndex;
+  copyText(card.name, info.name);
+  copyText(card.description, info.description);
+  for (int i = 0; i < LEVEL_TEXT_COUNT; ++i) copyText(card.levelTexts[i], info.levelTexts[i]);
+}
+}  // namespace
+
+void initWeaponDefs() {
+  for (int32_t k = 0; k < WEAPON_TYPE_COUNT; ++k) {
+    WeaponDef& d = weaponDefs[k];
+    if (d.initialised) continue;
+    d.initialised = 1;
+    d.id = k;
+    d.icon = imgEquip[k];
+    gfxImageSize(d.icon, &d.iconW, &d.iconH);
+  }
+}
+
+void makeOffers() {
+  const int n = randUpTo(1) + 3;
+
+  for (int j = 0; j < WEAPON_TYPE_COUNT; ++j) {
+    OfferCard& c = offerPool[j];
+    c.weaponId = drawUnusedType(j);
+    c.cost = NEW_WEAPON_PRICE.cost;
+    c.costIndex = NEW_WEAPON_PRICE.costIndex;
+    c.state = OFFER_NEW;
+  }
+
+  int removed = 0;
+  const int32_t slots = carriedSlotCount();
+  for (OfferCard& c : offerPool) {
+    for (int32_t s = 0; s < slots; ++s) {
+      if (player.weaponId[s] != c.weaponId) continue;
+      const int32_t level = player.weaponLevel[s];
+      if (level >= MAX_LEVEL) {
+        c = {};
+        ++removed;
+      } else if (level >= 1) {
+        c.cost = UPGRADE_PRICES[level - 1].cost;
+        c.costIndex = UPGRADE_PRICES[level - 1].costIndex;
+      }
+      break;
+    }
+  }
+
+  if (removed < WEAPON_TYPE_COUNT) {
+    for (int k = 0; k < n; ++k) {
+      if (offerCards[k].state != OFFER_EMPTY) continue;
+      for (OfferCard& c : offerPool) {
+        if (c.state != OFFER_NEW) continue;
+        c.state = OFFER_EMPTY;  // taken by this card
+        fillCard(offerCards[k], c);
+        break;
+      }
+    }
+  }
+  // The count is what the cards hold now, never a running sum: a count kept from
+  // a game abandoned on the choice screen must not push the cursor past the cards.
+  offerCount = 0;
+  for (int k = 0; k < n; ++k)
+    if (offerCards[k].state != OFFER_EMPTY) ++offerCount;
+
+  for (OfferCard& c : offerPool) c = {};
+}
+
 void resetCatalogue() {
   for (auto& d : weaponDefs) d = {};
   for (auto& c : offerCards) c = {};
