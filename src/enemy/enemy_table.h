@@ -16,6 +16,22 @@ enum EnemyKind : int32_t {
   KIND_BOSS = 99,
 };
 
+// Behaviour states of kinds 1 and 2 (and the two of the wanderers).
+enum EnemyStateId : int32_t {
+  ENEMY_FREE = 0,     // the slot holds no entry
+  ENEMY_START = 1,    // sets up the sway; wanderers: waiting above the screen
+  ENEMY_SWAY = 2,     // bobs about the anchor until the hold runs out
+  ENEMY_TURN = 3,     // slides sideways while turning half a circle
+  ENEMY_SPIN = 4,     // spinner: turns and fires a ring
+  ENEMY_HOLD = 5,     // does not move
+  ENEMY_DIVE = 6,     // flies to a goal below the screen
+  ENEMY_CHASE = 7,    // chaser: homes on the fighter, then leaves downwards
+  ENEMY_RETURN = 8,   // flies back up at half size after leaving the bottom
+  ENEMY_FLIGHT = 9,   // projectiles: straight flight
+  ENEMY_WANDER = 10,  // wanderers: moving and bouncing
+};
+constexpr int32_t ENEMY_WAITING = ENEMY_START;  // a wanderer's first state
+
 struct EnemySlot {
   double anchorX, anchorY;  // where the entry was placed; sway centre
   double x, y;              // centre
