@@ -1,0 +1,480 @@
+// The SDL adapter's drawing: clearing, images, primitives, blending and tint.
+//
+// Images are textures. Blend mode 10 (inverted source colour) and opaque drawing of
+// an image with alpha under blending need other pictures of the same image: those
+// are made from the kept pixels the first time they are needed. Primitives are
+// triangles (SDL_RenderGeometry) with a one-pixel feathered edge, so lines and
+// circles of any thickness are anti-aliased.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "kit/common/kit_common.h"
+#include "kit/sdl/sdl_kit_internal.h"
+
+SdlDrawState sdlDraw;
+
+namespace {
+constexpr int MAX_IMAGES = 4096;
+constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
+
+struct Image {
+  SDL_Surface* pixels = nullptr;    // ARGB8888, kept to make the other pictures
+  SDL_Texture* texture = nullptr;   // as loaded
+  SDL_Texture* opaque = nullptr;    // alpha forced to 255 (transparent flag 0 under blending)
+  SDL_Texture* inverted = nullptr;  // colours inverted, alpha kept (blend mode 10)
+  int w = 0, h = 0;
+};
+std::vector<Image> images;
+SDL_Color background{0, 0, 0, 255};
+
+// Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
+constexpr int CIRCLE_POINTS = 64;
+float unitCos[CIRCLE_POINTS], unitSin[CIRCLE_POINTS];
+
+// Vertex and index scratch space, reused by every primitive.
+std::vector<SDL_Vertex> verts;
+std::vector<int> indices;
+
+Image* imageOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(images.size())) return nullptr;
+  Image* im = &images[handle - 1];
+  return im->texture ? im : nullptr;
+}
+
+int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+SDL_Texture* derivedTexture(Image& im, bool invert) {
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(im.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!copy) return nullptr;
+  SDL_LockSurface(copy);
+  for (int y = 0; y < copy->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+    for (int x = 0; x < copy->w; ++x) row[x] = invert ? (row[x] ^ 0x00FFFFFFu) : (row[x] | 0xFF000000u);
+  }
+  SDL_UnlockSurface(copy);
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sdlRenderer, copy);
+  SDL_FreeSurface(copy);
+  return t;
+}
+
+// Picks the picture of the image and sets its blending, alpha and tint for the
+// current draw state; nullptr when the drawing would show nothing.
+SDL_Texture* prepare(Image& im, int transparent) {
+  int mode = sdlDraw.blendMode;
+  int value = sdlDraw.blendValue;
+  SDL_Texture* t = im.texture;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  Uint8 alpha = 255;
+  switch (mode) {
+    case BLEND_ALPHA:
+      alpha = static_cast<Uint8>(value);
+      break;
+    case BLEND_ADD:
+      blend = SDL_BLENDMODE_ADD;
+      alpha = static_cast<Uint8>(value);
+      break;
+    case BLEND_INVERT:
+      if (!im.inverted) im.inverted = derivedTexture(im, true);
+      t = im.inverted;
+      alpha = static_cast<Uint8>(value);
+      break;
+    default:  // BLEND_NONE and unknown modes draw as they are
+      if (!transparent) blend = SDL_BLENDMODE_NONE;
+      break;
+  }
+  if (!t) return nullptr;
+  if (mode != BLEND_NONE && alpha == 0) return nullptr;
+  if (!transparent && blend != SDL_BLENDMODE_NONE && mode != BLEND_INVERT) {
+    if (!im.opaque) im.opaque = derivedTexture(im, false);
+    if (im.opaque) t = im.opaque;
+  }
+  SDL_SetTextureBlendMode(t, blend);
+  SDL_SetTextureAlphaMod(t, alpha);
+  SDL_SetTextureColorMod(t, static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                         static_cast<Uint8>(sdlDraw.tintB));
+  return t;
+}
+
+void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, double angleDeg, int transparent,
+                 int flipX, int flipY) {
+  Image* im = imageOf(handle);
+  if (!im || !sdlRenderer || sw <= 0 || sh <= 0) return;
+  if (dst.w < 0) {  // a rectangle given right to left mirrors the picture
+    dst.x += dst.w;
+    dst.w = -dst.w;
+    flipX = !flipX;
+  }
+  if (dst.h < 0) {
+    dst.y += dst.h;
+    dst.h = -dst.h;
+    flipY = !flipY;
+  }
+  if (dst.w == 0 || dst.h == 0) return;
+  SDL_Texture* t = prepare(*im, transparent);
+  if (!t) return;
+  SDL_Rect src{sx, sy, sw, sh};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  if (angleDeg == 0.0 && flip == 0)
+    SDL_RenderCopyF(sdlRenderer, t, &src, &dst);
+  else
+    SDL_RenderCopyExF(sdlRenderer, t, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Vertex vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, {0.0f, 0.0f}}; }
+
+SDL_Color transparentOf(SDL_Color c) { return SDL_Color{c.r, c.g, c.b, 0}; }
+
+// Appends the quad a-b-c-d (in order around it) as two triangles.
+void quad(int a, int b, int c, int d) {
+  indices.insert(indices.end(), {a, b, c, a, c, d});
+}
+
+void flushGeometry(SDL_BlendMode mode) {
+  if (!verts.empty() && !indices.empty()) {
+    SDL_SetRenderDrawBlendMode(sdlRenderer, mode);
+    SDL_RenderGeometry(sdlRenderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+  verts.clear();
+  indices.clear();
+}
+
+// Points of a circle for radius r: how many of the unit circle's points to skip.
+int circleStep(double r) { return r < 6 ? 4 : r < 24 ? 2 : 1; }
+
+// Rings around (cx, cy) at the given radii (x and y radius each), with the alpha
+// of each ring given by solid[i]; neighbouring rings are joined by quads.
+void rings(float cx, float cy, const float* rx, const float* ry, const bool* solid, int ringCount, double r,
+           SDL_Color c) {
+  int step = circleStep(r);
+  int n = CIRCLE_POINTS / step;
+  int base = static_cast<int>(verts.size());
+  for (int k = 0; k < ringCount; ++k)
+    for (int i = 0; i < n; ++i)
+      verts.push_back(vertex(cx + rx[k] * unitCos[i * step], cy + ry[k] * unitSin[i * step],
+                             solid[k] ? c : transparentOf(c)));
+  for (int k = 0; k + 1 < ringCount; ++k)
+    for (int i = 0; i < n; ++i) {
+      int j = (i + 1) % n;
+      quad(base + k * n + i, base + k * n + j, base + (k + 1) * n + j, base + (k + 1) * n + i);
+    }
+}
+}  // namespace
+
+bool sdlPrimitiveColour(KitColour colour, SDL_Color* out, SDL_BlendMode* mode) {
+  int r = static_cast<int>((colour >> 16) & 0xFF) * sdlDraw.tintR / 255;
+  int g = static_cast<int>((colour >> 8) & 0xFF) * sdlDraw.tintG / 255;
+  int b = static_cast<int>(colour & 0xFF) * sdlDraw.tintB / 255;
+  int alpha = 255;
+  *mode = SDL_BLENDMODE_BLEND;
+  switch (sdlDraw.blendMode) {
+    case BLEND_ALPHA: alpha = sdlDraw.blendValue; break;
+    case BLEND_ADD:
+      alpha = sdlDraw.blendValue;
+      *mode = SDL_BLENDMODE_ADD;
+      break;
+    case BLEND_INVERT:
+      alpha = sdlDraw.blendValue;
+      r = 255 - r;
+      g = 255 - g;
+      b = 255 - b;
+      break;
+    default: break;
+  }
+  if (alpha == 0) return false;
+  *out = SDL_Color{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(alpha)};
+  return true;
+}
+
+void sdlDrawInit() {
+  for (int i = 0; i < CIRCLE_POINTS; ++i) {
+    double a = 2.0 * 3.14159265358979323846 * i / CIRCLE_POINTS;
+    unitCos[i] = static_cast<float>(std::cos(a));
+    unitSin[i] = static_cast<float>(std::sin(a));
+  }
+  sdlDraw = SdlDrawState{};
+  background = SDL_Color{0, 0, 0, 255};
+  images.reserve(256);
+  verts.reserve(2048);
+  indices.reserve(4096);
+}
+
+void sdlDrawShutdown() {
+  for (Image& im : images) {
+    if (im.texture) SDL_DestroyTexture(im.texture);
+    if (im.opaque) SDL_DestroyTexture(im.opaque);
+    if (im.inverted) SDL_DestroyTexture(im.inverted);
+    if (im.pixels) SDL_FreeSurface(im.pixels);
+  }
+  images.clear();
+  images.shrink_to_fit();
+  verts = {};
+  indices = {};
+  sdlDraw = SdlDrawState{};
+}
+
+// --- frame ---------------------------------------------------------------------------
+void gfxSetBackground(int r, int g, int b, int) {
+  background = SDL_Color{static_cast<Uint8>(clampByte(r)), static_cast<Uint8>(clampByte(g)),
+                         static_cast<Uint8>(clampByte(b)), 255};
+}
+
+void gfxClear() {
+  if (!sdlRenderer) return;
+  SDL_SetRenderDrawColor(sdlRenderer, background.r, background.g, background.b, 255);
+  SDL_RenderClear(sdlRenderer);
+}
+
+// --- colours and images ----------------------------------------------------------
+KitColour gfxColor(int r, int g, int b) {
+  return 0xFF000000u | (static_cast<uint32_t>(clampByte(r)) << 16) | (static_cast<uint32_t>(clampByte(g)) << 8) |
+         static_cast<uint32_t>(clampByte(b));
+}
+
+int gfxLoadImage(const char* path) {
+  if (!path) return -1;
+  if (!sdlRenderer) {
+    char line[600];
+    std::snprintf(line, sizeof line, "Image not loaded before the kit started: %s", path);
+    dbgPrint(line);
+    return -1;
+  }
+  if (static_cast<int>(images.size()) >= MAX_IMAGES) {
+    dbgPrint("Image not loaded: too many images");
+    return -1;
+  }
+  char full[2048];
+  if (!kitResolvePath(path, full, sizeof full)) return -1;
+  SDL_Surface* loaded = IMG_Load(full);
+  if (!loaded) {
+    char line[2300];
+    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, IMG_GetError());
+    dbgPrint(line);
+    return -1;
+  }
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(sdlRenderer, pixels) : nullptr;
+  if (!texture) {
+    char line[2300];
+    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, SDL_GetError());
+    dbgPrint(line);
+    if (pixels) SDL_FreeSurface(pixels);
+    return -1;
+  }
+  Image im;
+  im.pixels = pixels;
+  im.texture = texture;
+  im.w = pixels->w;
+  im.h = pixels->h;
+  images.push_back(im);
+  return static_cast<int>(images.size());
+}
+
+int gfxImageSize(int image, int* width, int* height) {
+  const Image* im = imageOf(image);
+  if (width) *width = im ? im->w : 0;
+  if (height) *height = im ? im->h : 0;
+  return im ? 0 : -1;
+}
+
+void gfxDrawImage(int x, int y, int image, int transparent) {
+  const Image* im = imageOf(image);
+  if (!im) return;
+  drawTexture(image, 0, 0, im->w, im->h,
+              SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(im->w),
+                        static_cast<float>(im->h)},
+              0.0, transparent, 0, 0);
+}
+
+void gfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  const Image* im = imageOf(image);
+  if (!im) return;
+  drawTexture(image, 0, 0, im->w, im->h,
+              SDL_FRect{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                        static_cast<float>(y2 - y1)},
+              0.0, transparent, 0, 0);
+}
+
+void gfxDrawImagePart(int x, int y, int sx, int sy, int w, int h, int image, int transparent, int flipX,
+                      int flipY) {
+  drawTexture(image, sx, sy, w, h,
+              SDL_FRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)},
+              0.0, transparent, flipX, flipY);
+}
+
+void gfxDrawImagePartStretched(int x1, int y1, int x2, int y2, int sx, int sy, int w, int h, int image,
+                               int transparent) {
+  drawTexture(image, sx, sy, w, h,
+              SDL_FRect{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
+                        static_cast<float>(y2 - y1)},
+              0.0, transparent, 0, 0);
+}
+
+void gfxDrawImagePartRotated(int cx, int cy, int sx, int sy, int w, int h, double scale, double angle, int image,
+                             int transparent, int flipX, int flipY) {
+  if (!std::isfinite(scale) || !std::isfinite(angle)) return;
+  if (scale < 0) {  // a negative scale mirrors through the centre: half a turn
+    scale = -scale;
+    angle += 3.14159265358979323846;
+  }
+  float dw = static_cast<float>(w * scale), dh = static_cast<float>(h * scale);
+  // SDL turns clockwise on screen for positive degrees, as the kit does for radians.
+  double degrees = std::fmod(angle * RADIANS_TO_DEGREES, 360.0);
+  drawTexture(image, sx, sy, w, h, SDL_FRect{cx - dw * 0.5f, cy - dh * 0.5f, dw, dh}, degrees, transparent, flipX,
+              flipY);
+}
+
+// --- primitives -------------------------------------------------------------------------
+void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, double thickness) {
+  if (!sdlRenderer) return;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  int w = x2 - x1, h = y2 - y1;  // the lower-right corner is exclusive
+  if (w <= 0 || h <= 0) return;
+  SDL_Color c;
+  SDL_BlendMode mode;
+  if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  SDL_SetRenderDrawBlendMode(sdlRenderer, mode);
+  SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, c.a);
+  int t = std::isfinite(thickness) ? std::max(1, static_cast<int>(std::lround(std::min(thickness, 1e6)))) : 1;
+  if (filled || 2 * t >= w || 2 * t >= h) {
+    SDL_Rect r{x1, y1, w, h};
+    SDL_RenderFillRect(sdlRenderer, &r);
+    return;
+  }
+  // Four bars that do not overlap, so a translucent outline is even.
+  SDL_Rect bars[4] = {{x1, y1, w, t}, {x1, y2 - t, w, t}, {x1, y1 + t, t, h - 2 * t}, {x2 - t, y1 + t, t, h - 2 * t}};
+  SDL_RenderFillRects(sdlRenderer, bars, 4);
+}
+
+void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {
+  if (!sdlRenderer) return;
+  SDL_Color c;
+  SDL_BlendMode mode;
+  if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  double t = std::isfinite(thickness) ? std::min(std::max(thickness, 1.0), 4096.0) : 1.0;  // 0 is a hairline
+  // Pixel centres; a line of length 0 is a dot of the line's thickness.
+  float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
+  float dx = bx - ax, dy = by - ay;
+  float len = std::sqrt(dx * dx + dy * dy);
+  if (len < 1e-3f) {
+    dx = 1.0f;
+    dy = 0.0f;
+    len = 1.0f;
+    ax -= 0.5f;
+    bx += 0.5f;
+  }
+  float nx = -dy / len, ny = dx / len;
+  // Solid core of thickness - 1, then a one-pixel fade on each side: the covered
+  // area across the line equals its thickness.
+  float core = static_cast<float>(t * 0.5 - 0.5), outer = core + 1.0f;
+  const float offsets[4] = {-outer, -core, core, outer};
+  const bool solid[4] = {false, true, true, false};
+  int base = static_cast<int>(verts.size());
+  for (int k = 0; k < 4; ++k) {
+    SDL_Color vc = solid[k] ? c : transparentOf(c);
+    verts.push_back(vertex(ax + nx * offsets[k], ay + ny * offsets[k], vc));
+    verts.push_back(vertex(bx + nx * offsets[k], by + ny * offsets[k], vc));
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (k == 1 && core <= 0.0f) continue;
+    quad(base + 2 * k, base + 2 * k + 1, base + 2 * k + 3, base + 2 * k + 2);
+  }
+  flushGeometry(mode);
+}
+
+void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thickness) {
+  if (!sdlRenderer || r < 0) return;
+  SDL_Color c;
+  SDL_BlendMode mode;
+  if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  float x = cx + 0.5f, y = cy + 0.5f, rf = static_cast<float>(r);
+  if (filled) {
+    // A fan from the centre to the rim, then a one-pixel fade outside the rim.
+    int centre = static_cast<int>(verts.size());
+    verts.push_back(vertex(x, y, c));
+    const float radii[2] = {rf, rf + 1.0f};
+    const bool solid[2] = {true, false};
+    int first = static_cast<int>(verts.size());
+    rings(x, y, radii, radii, solid, 2, r, c);
+    int n = CIRCLE_POINTS / circleStep(r);
+    for (int i = 0; i < n; ++i) indices.insert(indices.end(), {centre, first + i, first + (i + 1) % n});
+  } else {
+    double t = std::isfinite(thickness) ? std::min(std::max(thickness, 1.0), 4096.0) : 1.0;
+    float core = static_cast<float>(t * 0.5 - 0.5);
+    float in = std::max(0.0f, rf - core), out = rf + core;
+    const float radii[4] = {std::max(0.0f, in - 1.0f), in, out, out + 1.0f};
+    const bool solid[4] = {false, true, true, false};
+    rings(x, y, radii, radii, solid, 4, r, c);
+  }
+  flushGeometry(mode);
+}
+
+void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colour, int filled) {
+  if (!sdlRenderer) return;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  if (x2 - x1 <= 0 || y2 - y1 <= 0) return;
+  SDL_Color c;
+  SDL_BlendMode mode;
+  if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  float w = static_cast<float>(x2 - x1), h = static_cast<float>(y2 - y1);
+  float rxf = std::clamp(static_cast<float>(rx), 1.0f, w * 0.5f);
+  float ryf = std::clamp(static_cast<float>(ry), 1.0f, h * 0.5f);
+  // Four quarter ellipses of CORNER_STEPS segments each, corners' centres inset by the radii.
+  constexpr int CORNER_STEPS = 6;
+  const float centreX[4] = {x2 - rxf, x1 + rxf, x1 + rxf, x2 - rxf};
+  const float centreY[4] = {y2 - ryf, y2 - ryf, y1 + ryf, y1 + ryf};
+  auto outline = [&](float dr, SDL_Color vc) {
+    for (int q = 0; q < 4; ++q)
+      for (int s = 0; s <= CORNER_STEPS; ++s) {
+        double a = (q + static_cast<double>(s) / CORNER_STEPS) * 3.14159265358979323846 * 0.5;
+        verts.push_back(vertex(centreX[q] + (rxf + dr) * static_cast<float>(std::cos(a)),
+                               centreY[q] + (ryf + dr) * static_cast<float>(std::sin(a)), vc));
+      }
+  };
+  constexpr int n = 4 * (CORNER_STEPS + 1);
+  auto joinRings = [&](int a, int b) {
+    for (int i = 0; i < n; ++i) quad(a + i, a + (i + 1) % n, b + (i + 1) % n, b + i);
+  };
+  if (filled) {
+    int centre = static_cast<int>(verts.size());
+    verts.push_back(vertex(x1 + w * 0.5f, y1 + h * 0.5f, c));
+    int rim = static_cast<int>(verts.size());
+    outline(-0.5f, c);
+    int fade = static_cast<int>(verts.size());
+    outline(0.5f, transparentOf(c));
+    for (int i = 0; i < n; ++i) indices.insert(indices.end(), {centre, rim + i, rim + (i + 1) % n});
+    joinRings(rim, fade);
+  } else {
+    int r0 = static_cast<int>(verts.size());
+    outline(-1.5f, transparentOf(c));
+    int r1 = static_cast<int>(verts.size());
+    outline(-1.0f, c);
+    int r2 = static_cast<int>(verts.size());
+    outline(-0.5f, c);
+    int r3 = static_cast<int>(verts.size());
+    outline(0.5f, transparentOf(c));
+    joinRings(r0, r1);
+    joinRings(r1, r2);
+    joinRings(r2, r3);
+  }
+  flushGeometry(mode);
+}
+
+void gfxSetBlend(int mode, int value) {
+  sdlDraw.blendMode = mode;
+  sdlDraw.blendValue = clampByte(value);
+}
+
+void gfxSetTint(int r, int g, int b) {
+  sdlDraw.tintR = clampByte(r);
+  sdlDraw.tintG = clampByte(g);
+  sdlDraw.tintB = clampByte(b);
+}

@@ -1,0 +1,65 @@
+// sdl_kit_internal.h: what the files of the SDL adapter share among themselves,
+// and the few hooks that the adapter's own tests and benchmarks use (renderer
+// choice, pixel read-back, a simulated window close). Nothing in the game
+// includes this header.
+//
+// Environment variables read by the adapter (all optional, for testing and
+// measuring; the game itself takes no configuration):
+//   KAKERA_RENDERER=software   the window uses SDL's software renderer
+//   KAKERA_RENDERER=offscreen  no window: the software renderer draws into a
+//                              1280 x 720 picture in memory
+//   KAKERA_EXIT_AFTER_FRAMES=N winPumpMessages reports the window closed once N
+//                              frames were presented (start-up measurement)
+//   KAKERA_REPORT_FIRST_FRAME=1 prints "kakera-first-frame <unix time in ns>" on
+//                              stderr when the first frame is presented
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "kit/kit.h"
+
+enum class SdlRendererMode {
+  Accelerated,  // a window, SDL's accelerated renderer (software when that fails)
+  Software,     // a window, SDL's software renderer
+  Offscreen,    // no window, the software renderer into a picture in memory
+};
+
+// --- hooks for the adapter's tests and benchmarks ----------------------------
+void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides KAKERA_RENDERER
+SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
+SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
+SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
+// Colour of one pixel of the back buffer in logical coordinates; false outside.
+bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
+void sdlKitRequestClose();                         // as if the player closed the window
+int sdlKitLogLineCount();                          // lines the on-screen log shows now
+const char* sdlKitLogLine(int i);                  // line i of them, oldest first
+int sdlKitTextCacheCount();                        // rendered texts held in the cache
+bool sdlKitAudioOpen();                            // an audio device was opened
+int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
+
+// --- shared between the adapter's files ----------------------------------------
+constexpr int KIT_LOGICAL_W_DEFAULT = 1280;
+constexpr int KIT_LOGICAL_H_DEFAULT = 720;
+
+struct SdlDrawState {
+  int blendMode = BLEND_NONE;
+  int blendValue = 255;
+  int tintR = 255, tintG = 255, tintB = 255;
+};
+extern SdlDrawState sdlDraw;
+extern SDL_Renderer* sdlRenderer;
+
+void sdlDrawInit();      // after the renderer exists
+void sdlDrawShutdown();  // releases every image
+void sdlTextInit();      // TTF and the default font
+void sdlTextShutdown();  // releases every font and cached text
+void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
+void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
+void sdlSoundShutdown(); // releases every sound and closes the device
+
+// Sets the renderer's blend mode and draw colour for a primitive of colour c
+// under the current blend and tint; returns false when nothing would show.
+bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);

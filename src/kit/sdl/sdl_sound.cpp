@@ -1,0 +1,227 @@
+// The SDL adapter's sound, on SDL_mixer.
+//
+// Each sound handle owns its play buffers as mixer channels reserved for it alone,
+// and its own decoded copy of the file, so two handles loaded from one file never
+// cut each other off. A play when every buffer sounds restarts the buffer that
+// started longest ago. Stopping pauses the handle's channels, so a play without
+// rewinding resumes where the sound stopped.
+//
+// Ogg files are the game's music: fully decoded they cost about 0.2 s and 20 MB
+// each at start-up, so they are streamed (Mix_Music) instead. The mixer streams one
+// music at a time, which is all the game asks of them: a music handle that starts
+// stops the one playing, whose position is remembered for a later resume.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "kit/common/kit_common.h"
+#include "kit/sdl/sdl_kit_internal.h"
+
+namespace {
+constexpr int MAX_SOUNDS = 512;
+constexpr int MAX_BUFFERS = 8;
+constexpr int FULL_VOLUME = 255;
+
+struct Sound {
+  Mix_Chunk* chunk = nullptr;  // effects: decoded in full
+  Mix_Music* music = nullptr;  // music: streamed
+  bool silent = false;         // loaded without an audio device: every call does nothing
+  int firstChannel = 0;
+  int buffers = 0;
+  int volume = FULL_VOLUME;
+  uint64_t startedAt[MAX_BUFFERS] = {};
+  double stoppedAt = -1.0;  // music: seconds where it was stopped, -1 none
+};
+
+std::vector<Sound> sounds;
+bool audioOpen = false;
+int channelsInUse = 0;
+int currentMusic = 0;  // handle whose stream the mixer plays (or holds paused)
+uint64_t playCounter = 0;
+
+Sound* soundOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(sounds.size())) return nullptr;
+  return &sounds[handle - 1];
+}
+
+int mixerVolume(int volume) { return volume * MIX_MAX_VOLUME / FULL_VOLUME; }
+
+bool isMusicFile(const char* path) {
+  size_t n = std::strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".ogg") == 0;
+}
+
+void message(const char* what, const char* path, const char* why) {
+  char line[1200];
+  std::snprintf(line, sizeof line, "%s: %s%s%s%s", what, path, why ? " (" : "", why ? why : "", why ? ")" : "");
+  dbgPrint(line);
+}
+
+bool channelSounding(int ch) { return Mix_Playing(ch) && !Mix_Paused(ch); }
+}  // namespace
+
+void sdlSoundInit() {
+  audioOpen = false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    message("Sound off", "no audio device", SDL_GetError());
+    return;
+  }
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    message("Sound off", "the audio device could not be opened", Mix_GetError());
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(0);
+  channelsInUse = 0;
+  audioOpen = true;
+  sounds.reserve(64);
+}
+
+void sdlSoundShutdown() {
+  if (audioOpen) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  for (Sound& s : sounds) {
+    if (s.chunk) Mix_FreeChunk(s.chunk);
+    if (s.music) Mix_FreeMusic(s.music);
+  }
+  sounds.clear();
+  currentMusic = 0;
+  channelsInUse = 0;
+  if (audioOpen) {
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioOpen = false;
+  }
+}
+
+bool sdlKitAudioOpen() { return audioOpen; }
+
+int sdlKitSoundPlayingBuffers(int handle) {
+  Sound* s = soundOf(handle);
+  if (!s || !audioOpen) return 0;
+  if (s->music) return currentMusic == handle && Mix_PlayingMusic() && !Mix_PausedMusic() ? 1 : 0;
+  int n = 0;
+  for (int i = 0; i < s->buffers; ++i)
+    if (channelSounding(s->firstChannel + i)) ++n;
+  return n;
+}
+
+int sndLoad(const char* path, int buffers) {
+  if (!path || buffers < 1) return -1;
+  if (static_cast<int>(sounds.size()) >= MAX_SOUNDS) {
+    message("Sound not loaded", path, "too many sounds");
+    return -1;
+  }
+  char full[2048];
+  if (!kitResolvePath(path, full, sizeof full)) return -1;
+  Sound s;
+  s.buffers = buffers < MAX_BUFFERS ? buffers : MAX_BUFFERS;
+  if (!audioOpen) {
+    // No device: a file that is there gets a handle that does nothing.
+    FILE* f = std::fopen(full, "rb");
+    if (!f) {
+      message("Sound not loaded", path, "no such file");
+      return -1;
+    }
+    std::fclose(f);
+    s.silent = true;
+  } else if (isMusicFile(path)) {
+    s.music = Mix_LoadMUS(full);
+    if (!s.music) {
+      message("Sound not loaded", path, Mix_GetError());
+      return -1;
+    }
+  } else {
+    s.chunk = Mix_LoadWAV(full);
+    if (!s.chunk) {
+      message("Sound not loaded", path, Mix_GetError());
+      return -1;
+    }
+    s.firstChannel = channelsInUse;
+    channelsInUse += s.buffers;
+    Mix_AllocateChannels(channelsInUse);
+    for (int i = 0; i < s.buffers; ++i) Mix_Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+  }
+  sounds.push_back(s);
+  return static_cast<int>(sounds.size());
+}
+
+void sndSetVolume(int volume, int sound) {
+  Sound* s = soundOf(sound);
+  if (!s) return;
+  s->volume = volume < 0 ? 0 : volume > FULL_VOLUME ? FULL_VOLUME : volume;
+  if (!audioOpen || s->silent) return;
+  if (s->chunk)
+    for (int i = 0; i < s->buffers; ++i) Mix_Volume(s->firstChannel + i, mixerVolume(s->volume));
+  if (s->music && currentMusic == sound) Mix_VolumeMusic(mixerVolume(s->volume));
+}
+
+void sndPlay(int sound, int mode, int fromStart) {
+  Sound* s = soundOf(sound);
+  if (!s || !audioOpen || s->silent) return;
+  int loops = mode == SND_LOOP ? -1 : 0;
+  if (s->music) {
+    if (currentMusic == sound && !fromStart && Mix_PlayingMusic()) {
+      if (Mix_PausedMusic()) Mix_ResumeMusic();
+      return;  // sounding already: a play without rewinding leaves it as it is
+    }
+    double resumeAt = fromStart ? -1.0 : s->stoppedAt;
+    if (Mix_PlayMusic(s->music, loops) != 0) {
+      message("Music not played", "", Mix_GetError());
+      return;
+    }
+    currentMusic = sound;
+    Mix_VolumeMusic(mixerVolume(s->volume));
+    if (resumeAt > 0.0) Mix_SetMusicPosition(resumeAt);
+    s->stoppedAt = -1.0;
+    return;
+  }
+  if (!fromStart) {
+    for (int i = 0; i < s->buffers; ++i) {
+      int ch = s->firstChannel + i;
+      if (Mix_Playing(ch) && Mix_Paused(ch)) {
+        Mix_Resume(ch);
+        return;
+      }
+    }
+  } else {
+    for (int i = 0; i < s->buffers; ++i)  // stopped buffers are forgotten when the sound restarts
+      if (Mix_Playing(s->firstChannel + i) && Mix_Paused(s->firstChannel + i)) Mix_HaltChannel(s->firstChannel + i);
+  }
+  int pick = -1;
+  for (int i = 0; i < s->buffers && pick < 0; ++i)
+    if (!Mix_Playing(s->firstChannel + i)) pick = i;
+  if (pick < 0) {
+    pick = 0;
+    for (int i = 1; i < s->buffers; ++i)
+      if (s->startedAt[i] < s->startedAt[pick]) pick = i;
+  }
+  int ch = s->firstChannel + pick;
+  Mix_HaltChannel(ch);
+  Mix_Volume(ch, mixerVolume(s->volume));
+  if (Mix_PlayChannel(ch, s->chunk, loops) < 0) return;
+  s->startedAt[pick] = ++playCounter;
+}
+
+void sndStop(int sound) {
+  Sound* s = soundOf(sound);
+  if (!s || !audioOpen || s->silent) return;
+  if (s->music) {
+    if (currentMusic == sound && Mix_PlayingMusic() && !Mix_PausedMusic()) {
+      s->stoppedAt = Mix_GetMusicPosition(s->music);
+      Mix_PauseMusic();
+    }
+    return;
+  }
+  for (int i = 0; i < s->buffers; ++i)
+    if (channelSounding(s->firstChannel + i)) Mix_Pause(s->firstChannel + i);
+}

@@ -1,0 +1,444 @@
+// The SDL adapter's text: fonts found through fontconfig, texts rendered by SDL_ttf
+// and kept in a cache of textures, the debug text and the on-screen log.
+//
+// A frame draws dozens of texts, most of them the same as in the last frame, and
+// rasterising a text costs far more than drawing a texture; so every rendered text
+// is kept (key: font, colours, text; the least recently used one goes when the
+// cache is full). Plain texts are rendered white and coloured when drawn, so a
+// text and its shadow share one texture.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/sdl/sdl_kit_internal.h"
+
+namespace {
+constexpr int MAX_FONTS = 64;
+constexpr int TEXT_CACHE_SIZE = 256;
+constexpr int FORMAT_BUFFER_SIZE = 1024;
+constexpr int EDGE_PX = 1;
+constexpr int DEBUG_FONT_SIZE = 16;
+constexpr int BOLD_FROM_THICKNESS = 3;
+constexpr int LOG_LINES = 8;
+constexpr int LOG_LINE_SIZE = 256;
+constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this long,
+constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
+constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
+
+struct Font {
+  TTF_Font* font = nullptr;
+  TTF_Font* edged = nullptr;  // the same face with an outline, opened on first use
+  std::string file;
+  int index = 0;
+  int size = 0;
+  bool bold = false;
+  int lineSkip = 0;
+  int raise = 0;  // the line box is taller than the size: draw this much higher to centre the glyphs
+};
+
+struct CachedText {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  int font = 0;
+  bool edged = false;
+  KitColour colour = 0, edgeColour = 0;  // edged texts only (plain ones are white)
+  uint64_t hash = 0;
+  uint64_t lastUse = 0;
+  std::string text;
+};
+
+struct LogLine {
+  char text[LOG_LINE_SIZE];
+  uint64_t shownAt;
+};
+
+std::vector<Font> fonts;
+CachedText cache[TEXT_CACHE_SIZE];
+uint64_t useCounter = 0;
+int debugFont = 0;  // 0 until first needed
+bool debugFontFailed = false;
+bool fontconfigReady = false;
+LogLine logLines[LOG_LINES];
+int logCount = 0;  // lines held, newest last
+
+Font* fontOf(int handle) {
+  if (handle < 1 || handle > static_cast<int>(fonts.size())) return nullptr;
+  Font* f = &fonts[handle - 1];
+  return f->font ? f : nullptr;
+}
+
+uint64_t hashText(int font, bool edged, KitColour colour, KitColour edgeColour, const char* text) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(font));
+  mix(edged ? 1 : 0);
+  mix(colour);
+  mix(edgeColour);
+  for (const char* p = text; *p; ++p) mix(static_cast<unsigned char>(*p));
+  return h;
+}
+
+// Finds a face file for the pattern; false when fontconfig offers nothing.
+bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bool* coversJapanese,
+               bool* isBold) {
+  if (!fontconfigReady) fontconfigReady = FcInit() == FcTrue;
+  if (!fontconfigReady) return false;
+  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!pat) return false;
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) return false;
+  FcChar8* path = nullptr;
+  bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  if (ok) {
+    *file = reinterpret_cast<const char*>(path);
+    int idx = 0;
+    *index = FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch ? idx : 0;
+    FcCharSet* chars = nullptr;
+    *coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
+                      FcCharSetHasChar(chars, JAPANESE_PROBE);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    *isBold = weight >= FC_WEIGHT_DEMIBOLD;
+  }
+  FcPatternDestroy(match);
+  return ok;
+}
+
+std::string formatText(const char* format, va_list args) {
+  if (!format) return {};
+  char buf[FORMAT_BUFFER_SIZE];
+  int n = std::vsnprintf(buf, sizeof buf, format, args);
+  if (n < 0) return {};
+  return buf;
+}
+
+// Renders the lines of a text one under the other, each advanced by the font's
+// line skip. Plain texts are white; edged ones are the edge colour around the text colour.
+SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour colour, KitColour edgeColour) {
+  auto toColor = [](KitColour c) {
+    return SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), 255};
+  };
+  SDL_Color inner = edged ? toColor(colour) : SDL_Color{255, 255, 255, 255};
+  SDL_Color edge = toColor(edgeColour);
+  if (edged && !f.edged) {
+    f.edged = TTF_OpenFontIndex(f.file.c_str(), f.size, f.index);
+    if (!f.edged) return nullptr;
+    if (f.bold) TTF_SetFontStyle(f.edged, TTF_GetFontStyle(f.font));
+    TTF_SetFontOutline(f.edged, EDGE_PX);
+  }
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  int pad = edged ? EDGE_PX : 0;
+  int width = 0;
+  for (const std::string& line : lines) {
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f.font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+  }
+  if (width == 0) return nullptr;
+  int height = (static_cast<int>(lines.size()) - 1) * f.lineSkip + TTF_FontHeight(f.font);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  // Transparent in the colour laid first, so blending the lines on keeps their colour at the edges.
+  SDL_Color under = edged ? edge : inner;
+  SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, under.r, under.g, under.b, 0));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    int y = static_cast<int>(i) * f.lineSkip;
+    if (edged) {
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f.edged, lines[i].c_str(), edge)) {
+        SDL_Rect at{0, y, 0, 0};
+        SDL_BlitSurface(s, nullptr, out, &at);
+        SDL_FreeSurface(s);
+      }
+    }
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f.font, lines[i].c_str(), inner)) {
+      SDL_Rect at{pad, y + pad, 0, 0};
+      SDL_BlitSurface(s, nullptr, out, &at);
+      SDL_FreeSurface(s);
+    }
+  }
+  return out;
+}
+
+// The cached texture of a text, rendered now when it is not in the cache.
+CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour edgeColour, const std::string& text,
+                       bool renderIfMissing) {
+  if (!edged) colour = edgeColour = 0;
+  uint64_t hash = hashText(fontHandle, edged, colour, edgeColour, text.c_str());
+  CachedText* oldest = &cache[0];
+  for (CachedText& e : cache) {
+    if (e.texture && e.hash == hash && e.font == fontHandle && e.edged == edged && e.colour == colour &&
+        e.edgeColour == edgeColour && e.text == text) {
+      e.lastUse = ++useCounter;
+      return &e;
+    }
+    if (!e.texture || (oldest->texture && e.lastUse < oldest->lastUse)) oldest = &e;
+  }
+  if (!renderIfMissing || !sdlRenderer) return nullptr;
+  Font* f = fontOf(fontHandle);
+  if (!f) return nullptr;
+  SDL_Surface* s = renderLines(*f, text, edged, colour, edgeColour);
+  if (!s) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(sdlRenderer, s);
+  int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+  *oldest = CachedText{t, w, h, fontHandle, edged, colour, edgeColour, hash, ++useCounter, text};
+  return oldest;
+}
+
+void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, int fontHandle,
+              const std::string& text) {
+  Font* f = fontOf(fontHandle);
+  if (!f || text.empty() || !sdlRenderer) return;
+  CachedText* e = cachedText(fontHandle, edged, colour, edgeColour, text, true);
+  if (!e) return;
+  // Plain texts take their colour here; both kinds take the tint and the blending.
+  int r = edged ? 255 : static_cast<int>((colour >> 16) & 0xFF);
+  int g = edged ? 255 : static_cast<int>((colour >> 8) & 0xFF);
+  int b = edged ? 255 : static_cast<int>(colour & 0xFF);
+  r = r * sdlDraw.tintR / 255;
+  g = g * sdlDraw.tintG / 255;
+  b = b * sdlDraw.tintB / 255;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  int alpha = 255;
+  if (sdlDraw.blendMode == BLEND_ALPHA || sdlDraw.blendMode == BLEND_ADD || sdlDraw.blendMode == BLEND_INVERT)
+    alpha = sdlDraw.blendValue;
+  if (sdlDraw.blendMode == BLEND_ADD) blend = SDL_BLENDMODE_ADD;
+  if (alpha == 0) return;
+  SDL_SetTextureBlendMode(e->texture, blend);
+  SDL_SetTextureColorMod(e->texture, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
+  SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(alpha));
+  int pad = edged ? EDGE_PX : 0;
+  SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
+  SDL_RenderCopy(sdlRenderer, e->texture, nullptr, &dst);
+}
+
+int textWidth(int fontHandle, const std::string& text) {
+  Font* f = fontOf(fontHandle);
+  if (!f || text.empty()) return 0;
+  if (CachedText* e = cachedText(fontHandle, false, 0, 0, text, false)) return e->w;
+  int widest = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(f->font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    start = end + 1;
+  }
+  return widest;
+}
+
+int ensureDebugFont() {
+  if (debugFont == 0 && !debugFontFailed) {
+    debugFont = fontCreate(nullptr, DEBUG_FONT_SIZE, 1);
+    if (debugFont < 1) {
+      debugFont = 0;
+      debugFontFailed = true;
+    }
+  }
+  return debugFont;
+}
+}  // namespace
+
+// --- adapter life ------------------------------------------------------------------
+void sdlTextInit() {
+  if (!TTF_WasInit() && TTF_Init() != 0) dbgPrint("Text unavailable: SDL_ttf could not start");
+  fonts.reserve(MAX_FONTS);
+}
+
+void sdlTextShutdown() {
+  for (CachedText& e : cache) {
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e = CachedText{};
+  }
+  for (Font& f : fonts) {
+    if (f.font) TTF_CloseFont(f.font);
+    if (f.edged) TTF_CloseFont(f.edged);
+  }
+  fonts.clear();
+  debugFont = 0;
+  debugFontFailed = false;
+  useCounter = 0;
+  if (TTF_WasInit()) TTF_Quit();
+  if (fontconfigReady) {
+    FcFini();
+    fontconfigReady = false;
+  }
+}
+
+void sdlTextDrawLog() {
+  if (logCount == 0 || !sdlRenderer) return;
+  uint64_t now = SDL_GetTicks64();
+  int shown = 0;
+  for (int i = 0; i < logCount; ++i)
+    if (now - logLines[i].shownAt < LOG_SHOW_MS + LOG_FADE_MS) ++shown;
+  if (shown == 0) return;
+  int font = ensureDebugFont();
+  Font* f = fontOf(font);
+  if (!f) return;
+  // Over the picture, in the lower-left corner, whatever the game left in force.
+  SdlDrawState saved = sdlDraw;
+  int w = 0, h = 0;
+  SDL_RenderGetLogicalSize(sdlRenderer, &w, &h);
+  if (h == 0) SDL_GetRendererOutputSize(sdlRenderer, &w, &h);
+  int y = h - 4 - shown * f->lineSkip;
+  for (int i = 0; i < logCount; ++i) {
+    uint64_t age = now - logLines[i].shownAt;
+    if (age >= LOG_SHOW_MS + LOG_FADE_MS) continue;
+    int alpha = age <= LOG_SHOW_MS ? 255 : static_cast<int>(255 - 255 * (age - LOG_SHOW_MS) / LOG_FADE_MS);
+    sdlDraw = SdlDrawState{};
+    sdlDraw.blendMode = BLEND_ALPHA;
+    sdlDraw.blendValue = std::clamp(alpha, 1, 255);
+    drawText(4, y, 0xFFFFFFFFu, 0xFF000000u, true, font, logLines[i].text);
+    y += f->lineSkip;
+  }
+  sdlDraw = saved;
+}
+
+int sdlKitLogLineCount() {
+  uint64_t now = SDL_GetTicks64();
+  int n = 0;
+  for (int i = 0; i < logCount; ++i)
+    if (now - logLines[i].shownAt < LOG_SHOW_MS + LOG_FADE_MS) ++n;
+  return n;
+}
+
+const char* sdlKitLogLine(int i) {
+  uint64_t now = SDL_GetTicks64();
+  for (int k = 0; k < logCount; ++k) {
+    if (now - logLines[k].shownAt >= LOG_SHOW_MS + LOG_FADE_MS) continue;
+    if (i-- == 0) return logLines[k].text;
+  }
+  return nullptr;
+}
+
+int sdlKitTextCacheCount() {
+  int n = 0;
+  for (const CachedText& e : cache)
+    if (e.texture) ++n;
+  return n;
+}
+
+// --- fonts and text --------------------------------------------------------------------
+int fontCreate(const char* face, int size, int thickness) {
+  if (size <= 0 || size > 1000) return -1;
+  if (static_cast<int>(fonts.size()) >= MAX_FONTS) {
+    dbgPrint("Font not created: too many fonts");
+    return -1;
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+  bool bold = thickness >= BOLD_FROM_THICKNESS;
+  std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
+  Font f;
+  bool japanese = false, isBold = false;
+  if (!matchFace(pattern.c_str(), bold, &f.file, &f.index, &japanese, &isBold)) {
+    dbgPrint("Font not created: fontconfig offers no face");
+    return -1;
+  }
+  if (!japanese) {
+    char line[1200];
+    std::snprintf(line, sizeof line, "No face with Japanese characters found; using %s (Japanese texts will not show)",
+                  f.file.c_str());
+    dbgPrint(line);
+  }
+  f.font = TTF_OpenFontIndex(f.file.c_str(), size, f.index);
+  if (!f.font) {
+    char line[1400];
+    std::snprintf(line, sizeof line, "Font not created: %s (%s)", f.file.c_str(), TTF_GetError());
+    dbgPrint(line);
+    return -1;
+  }
+  f.size = size;
+  f.bold = bold;
+  if (bold && !isBold) TTF_SetFontStyle(f.font, TTF_STYLE_BOLD);  // the face has no bold weight
+  TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
+  f.lineSkip = TTF_FontLineSkip(f.font);
+  f.raise = std::max(0, (TTF_FontHeight(f.font) - size) / 2);
+  fonts.push_back(std::move(f));
+  return static_cast<int>(fonts.size());
+}
+
+void fontDrawText(int x, int y, KitColour colour, int font, const char* format, ...) {
+  if (!fontOf(font)) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  drawText(x, y, colour, 0, false, font, text);
+}
+
+void fontDrawTextEdged(int x, int y, KitColour colour, KitColour edgeColour, int font, const char* format, ...) {
+  if (!fontOf(font)) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  drawText(x, y, colour, edgeColour, true, font, text);
+}
+
+int fontTextWidth(int font, const char* format, ...) {
+  if (!fontOf(font)) return 0;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  return textWidth(font, text);
+}
+
+void dbgDrawText(int x, int y, KitColour colour, const char* format, ...) {
+  if (!sdlRenderer) return;
+  int font = ensureDebugFont();
+  if (!font) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = formatText(format, args);
+  va_end(args);
+  drawText(x, y, colour, 0, false, font, text);
+}
+
+void dbgPrint(const char* text) {
+  if (!text) return;
+  // One log line per line of the text; a trailing line break ends the last one.
+  const char* p = text;
+  do {
+    const char* end = std::strchr(p, '\n');
+    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (len > 0 || !end) {
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(len), p);
+      if (logCount == LOG_LINES) {
+        std::memmove(&logLines[0], &logLines[1], sizeof(LogLine) * (LOG_LINES - 1));
+        --logCount;
+      }
+      LogLine& l = logLines[logCount++];
+      std::snprintf(l.text, sizeof l.text, "%.*s", static_cast<int>(len), p);
+      l.shownAt = SDL_GetTicks64();
+    }
+    p = end ? end + 1 : nullptr;
+  } while (p && *p);
+}
