@@ -1,0 +1,255 @@
+// kakera-sim: the headless simulator. Runs the real game logic on the headless
+// kit, faster than real time, from the title through whole games, with the
+// autoplayer, the monkey, the idle player or a replay at the buttons. Prints the
+// final state of each game, a per-stage report, a summary over many games, and
+// every broken invariant; records and plays back replays; times whole frames.
+//
+//   kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|monkey|idle|replay FILE]
+//              [--record FILE] [--max-frames N] [--report] [--check-invariants]
+//              [--timedemo] [--quiet] [--data DIR]
+//
+// Exit status: 0; 1 when an invariant broke or a replay did not end as recorded;
+// 2 on a usage error.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/sim_runner.h"
+
+namespace {
+
+void usage() {
+  std::fprintf(stderr,
+               "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|monkey|idle|replay FILE]\n"
+               "                  [--record FILE] [--max-frames N] [--report] [--check-invariants]\n"
+               "                  [--timedemo] [--quiet] [--data DIR]\n");
+}
+
+std::string exeFolder(const char* argv0) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::canonical("/proc/self/exe", ec);
+  if (ec) p = std::filesystem::absolute(argv0, ec);
+  return p.parent_path().string();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+void printStages(const sim::GameResult& g) {
+  std::printf("  %-5s %6s %7s %5s %5s %6s %7s %6s %7s  %-10s %s\n", "stage", "frames", "clock s", "hits", "kills",
+              "items", "got", "exp", "left s", "result", "bought after");
+  for (const sim::StageRecord& r : g.stages)
+    std::printf("  %c%-4d %6lld %7.1f %5d %5d %6d %7d %6d %7.1f  %-10s %s\n", r.stageNo / 10 == 1 ? 'A' : r.route,
+                r.stageNo % 10, static_cast<long long>(r.frames), r.clockMs / 1000.0, r.collisions, r.kills,
+                r.itemsDropped, r.itemsCollected, r.expGained, r.remainingEnd / 1000.0,
+                sim::stageResultName(r.result), r.shopping.c_str());
+}
+
+// The balance table: per stage, over every game that reached it.
+void printSummary(const std::vector<sim::GameResult>& games) {
+  struct Acc {
+    int reached = 0, cleared = 0;
+    std::vector<double> frames, clock, hits, kills, drops, got, exp, bought;
+  };
+  std::map<std::string, Acc> acc;
+  std::map<char, int> routeGames, routeEndings;
+  std::map<char, std::vector<double>> routeLeft;
+  std::map<std::string, int> gameOverAt;
+  for (const sim::GameResult& g : games) {
+    char route = 'A';
+    for (const sim::StageRecord& r : g.stages)
+      if (r.stageNo / 10 == 2) route = r.route;
+    if (route == 'A') route = sim::routeLetter(g.final.areaFlags);
+    routeGames[route]++;
+    if (g.outcome == sim::OUTCOME_ENDING) {
+      routeEndings[route]++;
+      routeLeft[route].push_back(g.final.remainingMs / 1000.0);
+    }
+    for (const sim::StageRecord& r : g.stages) {
+      char letter = r.stageNo / 10 == 1 ? 'A' : r.route;
+      std::string key = std::string(1, letter) + std::to_string(r.stageNo % 10);
+      Acc& a = acc[key];
+      a.reached++;
+      if (r.result == sim::STAGE_CLEARED || r.result == sim::STAGE_ENDING) a.cleared++;
+      if (r.result == sim::STAGE_GAME_OVER) gameOverAt[key]++;
+      a.frames.push_back(static_cast<double>(r.frames));
+      a.clock.push_back(r.clockMs / 1000.0);
+      a.hits.push_back(r.collisions);
+      a.kills.push_back(r.kills);
+      a.drops.push_back(r.itemsDropped);
+      a.got.push_back(r.itemsCollected);
+      a.exp.push_back(r.expGained);
+      a.bought.push_back(r.bought);
+    }
+  }
+  std::printf("\n| stage | reached | cleared | median clock s | median frames | median hits | median kills | median items (got) | median exp | median bought |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  for (auto& [key, a] : acc)
+    std::printf("| %s | %d | %.0f %% | %.1f | %.0f | %.1f | %.1f | %.1f (%.1f) | %.0f | %.1f |\n", key.c_str(), a.reached,
+                100.0 * a.cleared / a.reached, median(a.clock), median(a.frames), median(a.hits), median(a.kills),
+                median(a.drops), median(a.got), median(a.exp), median(a.bought));
+  std::printf("\n| route | games | endings | median s left at the ending |\n|---|---|---|---|\n");
+  for (auto& [route, n] : routeGames)
+    std::printf("| %c | %d | %d (%.0f %%) | %.1f |\n", route, n, routeEndings[route], 100.0 * routeEndings[route] / n,
+                median(routeLeft[route]));
+  if (!gameOverAt.empty()) {
+    std::printf("\ngame overs by stage:");
+    for (auto& [key, n] : gameOverAt) std::printf(" %s=%d", key.c_str(), n);
+    std::printf("\n");
+  }
+}
+
+std::string replayPathFor(const std::string& path, uint64_t seed, int games) {
+  if (games <= 1) return path;
+  std::filesystem::path p(path);
+  return (p.parent_path() / (p.stem().string() + "." + std::to_string(seed) + p.extension().string())).string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sim::SimConfig cfg;
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  int games = 1;
+  bool report = false, quiet = false, timedemo = false;
+  std::string recordPath, replayPath, dataRoot;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        usage();
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--seed") {
+      seed = std::strtoull(value(), nullptr, 10);
+      seedGiven = true;
+    } else if (a == "--games") {
+      games = std::atoi(value());
+    } else if (a == "--route") {
+      std::string r = value();
+      if (r != "B" && r != "C" && r != "b" && r != "c") {
+        usage();
+        return 2;
+      }
+      cfg.route = static_cast<char>(std::toupper(static_cast<unsigned char>(r[0])));
+    } else if (a == "--input") {
+      std::string m = value();
+      if (m == "auto") cfg.input = sim::INPUT_AUTO;
+      else if (m == "monkey") cfg.input = sim::INPUT_MONKEY;
+      else if (m == "idle") cfg.input = sim::INPUT_IDLE;
+      else if (m == "replay") {
+        cfg.input = sim::INPUT_REPLAY;
+        replayPath = value();
+      } else {
+        usage();
+        return 2;
+      }
+    } else if (a == "--record") {
+      recordPath = value();
+    } else if (a == "--max-frames") {
+      cfg.maxFrames = std::atoll(value());
+    } else if (a == "--report") {
+      report = true;
+    } else if (a == "--check-invariants") {
+      cfg.checkInvariants = true;
+    } else if (a == "--timedemo") {
+      timedemo = true;
+    } else if (a == "--quiet") {
+      quiet = true;
+    } else if (a == "--data") {
+      dataRoot = value();
+    } else if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (games < 1) games = 1;
+  cfg.dataRoot = dataRoot.empty() ? exeFolder(argv[0]) : dataRoot;
+  cfg.recordMasks = !recordPath.empty();
+
+  sim::Replay replay;
+  if (cfg.input == sim::INPUT_REPLAY) {
+    std::string err;
+    if (!sim::readReplay(replayPath, &replay, &err)) {
+      std::fprintf(stderr, "kakera-sim: %s\n", err.c_str());
+      return 2;
+    }
+    cfg.replay = &replay;
+    if (!seedGiven) seed = replay.seed;
+    cfg.route = replay.route;
+    games = 1;
+  }
+
+  std::vector<sim::GameResult> results;
+  int64_t totalFrames = 0, totalViolations = 0;
+  double totalFrameSeconds = 0;
+  bool mismatch = false;
+  for (int g = 0; g < games; ++g) {
+    cfg.seed = seed + static_cast<uint64_t>(g);
+    cfg.report = report || games > 1;
+    sim::GameResult res = sim::runGame(cfg);
+    totalFrames += res.frames;
+    totalViolations += res.violations;
+    totalFrameSeconds += res.frameSeconds;
+    for (const std::string& m : res.violationMessages) std::printf("violation: %s\n", m.c_str());
+    if (res.violations > static_cast<int64_t>(res.violationMessages.size()))
+      std::printf("violation: game %llu: %lld more\n", static_cast<unsigned long long>(res.seed),
+                  static_cast<long long>(res.violations - static_cast<int64_t>(res.violationMessages.size())));
+    if (!quiet)
+      std::printf("game seed=%llu input=%s route=%c outcome=%s frames=%lld final: %s\n",
+                  static_cast<unsigned long long>(res.seed), sim::inputModeName(cfg.input), cfg.route,
+                  sim::outcomeName(res.outcome), static_cast<long long>(res.frames), sim::describe(res.final).c_str());
+    if (report && !quiet && games == 1) printStages(res);
+    if (cfg.input == sim::INPUT_REPLAY && replay.hasExpect) {
+      if (res.final == replay.expect) {
+        if (!quiet) std::printf("replay: the game ended as recorded\n");
+      } else {
+        mismatch = true;
+        std::printf("replay: MISMATCH\n  recorded: %s\n  played:   %s\n", sim::describe(replay.expect).c_str(),
+                    sim::describe(res.final).c_str());
+      }
+    }
+    if (!recordPath.empty()) {
+      sim::Replay out;
+      out.seed = res.seed;
+      out.route = cfg.route;
+      out.masks = std::move(res.masks);
+      out.hasExpect = true;
+      out.expect = res.final;
+      std::string err, path = replayPathFor(recordPath, res.seed, games);
+      if (!sim::writeReplay(path, out, &err)) {
+        std::fprintf(stderr, "kakera-sim: %s\n", err.c_str());
+        return 2;
+      }
+      if (!quiet) std::printf("recorded %s (%zu frames)\n", path.c_str(), out.masks.size());
+    }
+    res.masks.clear();
+    results.push_back(std::move(res));
+  }
+  if (games > 1 && !quiet) printSummary(results);
+  if (timedemo) {
+    double fps = totalFrameSeconds > 0 ? static_cast<double>(totalFrames) / totalFrameSeconds : 0;
+    std::printf("timedemo: %lld frames in %.3f s of frame time: %.0f frames per second (%.3f ms a frame)\n",
+                static_cast<long long>(totalFrames), totalFrameSeconds, fps,
+                totalFrames ? 1000.0 * totalFrameSeconds / static_cast<double>(totalFrames) : 0.0);
+  }
+  std::printf("games=%d frames=%lld violations=%lld\n", games, static_cast<long long>(totalFrames),
+              static_cast<long long>(totalViolations));
+  return (totalViolations > 0 || mismatch) ? 1 : 0;
+}

@@ -1,0 +1,133 @@
+// sim_runner.h: runs one whole game of the real game logic on the headless kit,
+// from program start through the title to the ending or the game over, faster
+// than real time: the kit's clock is virtual, so a frame costs no wall time. The
+// buttons of each frame come from the autoplayer, the monkey, the idle player or
+// a replay; the per-stage report and the invariant checks watch every frame.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "autoplayer.h"
+#include "flow/world.h"
+#include "invariants.h"
+#include "kit/headless/headless_kit.h"
+#include "main/frame_loop.h"
+#include "replay.h"
+#include "sim_common.h"
+#include "stage_report.h"
+
+namespace sim {
+
+constexpr int64_t DEFAULT_MAX_FRAMES = 120000;  // well past any game: 180 s of play plus every screen
+
+struct SimConfig {
+  uint64_t seed = 1;
+  char route = 'B';
+  int input = INPUT_AUTO;
+  const Replay* replay = nullptr;  // INPUT_REPLAY
+  int64_t maxFrames = DEFAULT_MAX_FRAMES;  // 0 or less: no cap (replays stop at their end)
+  bool checkInvariants = false;
+  bool recordMasks = false;
+  bool report = true;              // keep the per-stage records
+  std::string dataRoot;            // folder holding image/, sound/, text/
+};
+
+struct GameResult {
+  uint64_t seed = 0;
+  int outcome = OUTCOME_NONE;
+  FinalState final;
+  int64_t frames = 0;
+  double frameSeconds = 0;         // wall time spent inside runFrame (loading left out)
+  std::vector<StageRecord> stages;
+  int64_t violations = 0;
+  std::vector<std::string> violationMessages;
+  std::vector<uint32_t> masks;     // kit masks of every frame, when recorded
+};
+
+inline GameResult runGame(const SimConfig& cfg) {
+  GameResult res;
+  res.seed = cfg.seed;
+  hlReset();
+  hlSetDataRoot(cfg.dataRoot.c_str());
+  resetWorld();
+  hlSeed(cfg.seed);
+  hlSetRecording(false);
+  if (startUp() != 0) {
+    res.outcome = OUTCOME_START_FAILED;
+    return res;
+  }
+
+  AutoPlayer autoPlayer;
+  autoPlayer.route = cfg.route;
+  Monkey monkey(cfg.seed);
+  IdlePlayer idle;
+  InvariantChecker checker;
+  checker.game = cfg.seed;
+  StageObserver observer;
+
+  bool ended = false;  // the game reached its ending or game-over screen
+  int64_t frame = 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration inFrames{};
+  while (true) {
+    if (cfg.input == INPUT_REPLAY) {
+      if (!cfg.replay || frame >= static_cast<int64_t>(cfg.replay->masks.size())) {
+        if (!ended) {
+          res.outcome = OUTCOME_REPLAY_END;
+          res.final = captureFinalState(frame);
+        }
+        break;
+      }
+    } else if (cfg.maxFrames > 0 && frame >= cfg.maxFrames) {
+      res.outcome = OUTCOME_CAP;
+      res.final = captureFinalState(frame);
+      break;
+    }
+
+    uint32_t mask;
+    switch (cfg.input) {
+      case INPUT_REPLAY: mask = cfg.replay->masks[static_cast<size_t>(frame)]; break;
+      case INPUT_MONKEY: mask = kitMask(monkey.next()); break;
+      case INPUT_IDLE: mask = kitMask(idle.next()); break;
+      default: mask = kitMask(autoPlayer.next()); break;
+    }
+    hlSetPad(mask);
+    if (cfg.recordMasks) res.masks.push_back(mask);
+    if (cfg.checkInvariants) checker.beforeFrame();
+    if (cfg.report) observer.beforeFrame();
+
+    Clock::time_point t0 = Clock::now();
+    int r = runFrame();
+    inFrames += Clock::now() - t0;
+    ++frame;
+
+    if (cfg.checkInvariants) checker.afterFrame(frame);
+    if (cfg.report) observer.afterFrame();
+    if (r != FRAME_GO_ON) {
+      if (!ended) {
+        res.outcome = OUTCOME_QUIT;
+        res.final = captureFinalState(frame);
+      }
+      break;
+    }
+    if (!ended && (gameState == STATE_ENDING || gameState == STATE_GAME_OVER)) {
+      ended = true;
+      res.outcome = gameState == STATE_ENDING ? OUTCOME_ENDING : OUTCOME_GAME_OVER;
+      res.final = captureFinalState(frame);
+    }
+    // The ending and game-over screens run out into the title; the game is over there.
+    if (ended && gameState == STATE_TITLE && cfg.input != INPUT_REPLAY) break;
+  }
+  observer.finish();
+  res.frames = frame;
+  res.frameSeconds = std::chrono::duration<double>(inFrames).count();
+  res.stages = std::move(observer.stages);
+  res.violations = checker.count;
+  res.violationMessages = std::move(checker.messages);
+  return res;
+}
+
+}  // namespace sim

@@ -1,0 +1,150 @@
+// stage_report.h: watches a game frame by frame from the tables alone and keeps a
+// record per stage played: frames, clock time spent, collisions, kills, items
+// dropped and collected, experience gained, the weapons bought after the stage,
+// and how the stage ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "enemy/rewards.h"
+#include "flow/game_clock.h"
+#include "flow/game_state.h"
+#include "kit/kit.h"
+#include "player/player.h"
+#include "player/weapon_catalogue.h"
+#include "sim_common.h"
+#include "view/effects.h"
+
+namespace sim {
+
+enum StageResult : int { STAGE_UNFINISHED = 0, STAGE_CLEARED, STAGE_GAME_OVER, STAGE_ENDING, STAGE_ABANDONED };
+
+inline const char* stageResultName(int r) {
+  switch (r) {
+    case STAGE_CLEARED: return "cleared";
+    case STAGE_GAME_OVER: return "game over";
+    case STAGE_ENDING: return "ending";
+    case STAGE_ABANDONED: return "abandoned";
+    default: return "unfinished";
+  }
+}
+
+struct StageRecord {
+  int32_t stageNo = 0;
+  char route = 'A';
+  int64_t frames = 0;          // frames of play (stage or boss-stage steps)
+  int64_t clockMs = 0;         // milliseconds the game clock ran during them
+  int32_t remainingStart = 0;  // remaining time after the stage's first frame
+  int32_t remainingEnd = 0;    // remaining time when the stage ended
+  int collisions = 0;          // times the fighter was hit
+  int kills = 0;               // enemies destroyed (targets and wanderers)
+  int targets = 0;             // required enemies destroyed (the boss counts as one)
+  int itemsDropped = 0;
+  int itemsCollected = 0;
+  int itemsLost = 0;
+  int32_t expGained = 0;       // total experience gained during the stage
+  int bought = 0;              // weapons and levels bought after the stage
+  std::string shopping;        // what they were
+  int result = STAGE_UNFINISHED;
+};
+
+struct StageObserver {
+  std::vector<StageRecord> stages;
+  bool open = false;
+
+  void beforeFrame() {
+    prevState = gameState;
+    prevStage = stageNo;
+    prevBlink = player.blinkFrames;
+    prevCleared = enemiesCleared;
+    prevDropped = itemsDropped;
+    prevSettled = itemsSettled;
+    prevTotalExp = player.totalExp;
+    prevClockRunning = clockRunning;
+    clockBefore = clockMs();
+    for (int k = 0; k < ITEM_COUNT; ++k) {
+      itemUsed[k] = items[k].used != 0;
+      itemY[k] = items[k].y;
+    }
+    for (int s = 0; s < MAX_SLOTS; ++s) {
+      slotUsed[s] = player.slotUsed[s];
+      slotId[s] = player.weaponId[s];
+      slotLevel[s] = player.weaponLevel[s];
+    }
+  }
+
+  void afterFrame() {
+    bool played = prevState == STATE_STAGE || prevState == STATE_BOSS_STAGE;
+    if (played) {
+      if (!open) {
+        StageRecord r;
+        r.stageNo = prevStage;
+        r.route = routeLetter(areaFlags);
+        r.remainingStart = remainingMs;
+        stages.push_back(r);
+        open = true;
+      }
+      StageRecord& r = stages.back();
+      ++r.frames;
+      if (prevClockRunning == 1) r.clockMs += clockMs() - clockBefore;
+      if (player.blinkFrames > prevBlink) ++r.collisions;
+      if (enemiesCleared > prevCleared) r.targets += enemiesCleared - prevCleared;
+      for (int i = 1; i < EXPLOSION_COUNT; ++i) {
+        const Explosion& e = explosions[i];
+        if (e.active && (e.flags & FLAG_STRIP) && e.age == 0) ++r.kills;
+      }
+      if (itemsDropped > prevDropped) r.itemsDropped += itemsDropped - prevDropped;
+      int lost = 0;
+      for (int k = 0; k < ITEM_COUNT; ++k)
+        if (itemUsed[k] && itemY[k] + 2 >= ITEM_LOST_Y) ++lost;
+      int settled = itemsSettled - prevSettled;
+      if (settled > 0) {
+        r.itemsLost += lost;
+        r.itemsCollected += settled - lost;
+      }
+      r.expGained += player.totalExp - prevTotalExp;
+      r.remainingEnd = remainingMs;
+      if (gameState != prevState) {
+        r.result = gameState == STATE_STAGE_CLEAR ? (prevStage == 25 ? STAGE_ENDING : STAGE_CLEARED)
+                   : gameState == STATE_GAME_OVER ? STAGE_GAME_OVER
+                                                   : STAGE_ABANDONED;
+        open = false;
+      }
+    }
+    if (prevState == STATE_WEAPON_CHOICE && !stages.empty()) noteShopping(stages.back());
+  }
+
+  // The game stopped (frame cap, end of a replay): a stage still being played stays unfinished.
+  void finish() { open = false; }
+
+ private:
+  int32_t prevState = 0, prevStage = 0, prevBlink = 0, prevCleared = 0, prevDropped = 0, prevSettled = 0;
+  int32_t prevTotalExp = 0, prevClockRunning = 0, clockBefore = 0;
+  bool itemUsed[ITEM_COUNT] = {};
+  double itemY[ITEM_COUNT] = {};
+  int32_t slotUsed[MAX_SLOTS] = {}, slotId[MAX_SLOTS] = {}, slotLevel[MAX_SLOTS] = {};
+
+  void noteShopping(StageRecord& r) {
+    for (int s = 0; s < MAX_SLOTS; ++s) {
+      const char* name = player.weaponId[s] >= 0 && player.weaponId[s] < WEAPON_TYPE_COUNT
+                             ? WEAPON_INFO[player.weaponId[s]].name
+                             : "?";
+      std::string n = name ? name : "?";
+      for (char& c : n)
+        if (c == '\n') c = ' ';
+      if (player.slotUsed[s] == 1 && slotUsed[s] != 1) {
+        ++r.bought;
+        if (!r.shopping.empty()) r.shopping += ", ";
+        r.shopping += "+" + n;
+      } else if (player.slotUsed[s] == 1 && player.weaponLevel[s] > slotLevel[s]) {
+        ++r.bought;
+        if (!r.shopping.empty()) r.shopping += ", ";
+        r.shopping += n + " Lv" + std::to_string(player.weaponLevel[s]);
+      }
+    }
+  }
+};
+
+}  // namespace sim
