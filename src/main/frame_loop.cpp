@@ -99,25 +99,32 @@ int runFrame() {
   return FRAME_GO_ON;
 }
 
+int pauseLoopStep() {
+  updateInput();
+  if ((input.current & BTN_9) != 0) {
+    appRunning = 0;
+    return FRAME_QUIT;
+  }
+  if (isPressedFresh(BTN_2) && winIsActive() == 1) {
+    switchMusic(0);
+    pauseState = PAUSE_CLOSING;
+    stateFrame = 0;
+    gameState = STATE_INIT;  // the next frame resets the game and shows the title
+  }
+  if (isPressedFresh(BTN_4) && winIsActive() == 1) debugOverlay = 1 - debugOverlay;
+  if (isPressedFresh(BTN_10) && winIsActive() == 1) {
+    switchMusic(0);
+    pauseState = PAUSE_CLOSING;
+  }
+  if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
+  return FRAME_GO_ON;
+}
+
 int runPauseLoop() {
   while (pauseState == PAUSE_OPEN) {
-    updateInput();
-    if ((input.current & BTN_9) != 0) {
-      appRunning = 0;
-      break;
-    }
-    if (isPressedFresh(BTN_2) && winIsActive() == 1) {
-      switchMusic(0);
-      pauseState = PAUSE_CLOSING;
-      stateFrame = 0;
-      gameState = STATE_INIT;  // the next frame resets the game and shows the title
-    }
-    if (isPressedFresh(BTN_4) && winIsActive() == 1) debugOverlay = 1 - debugOverlay;
-    if (isPressedFresh(BTN_10) && winIsActive() == 1) {
-      switchMusic(0);
-      pauseState = PAUSE_CLOSING;
-    }
-    if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
+    const int r = pauseLoopStep();
+    if (r == FRAME_WINDOW_CLOSED) return r;
+    if (r == FRAME_QUIT) break;
   }
   // The stopped time goes onto the deadline. A clock that was never stopped
   // (pauseStartMs 0, e.g. a pause on the game-over screen) has nothing to add.

@@ -22,5 +22,6 @@ int startUp();               // kit set-up, seeding, stars, assets: 0 ok, -1 whe
 int runFrame();              // one whole frame: a FrameResult
 void advanceCounters();      // step 5: the per-frame counters of the other modules' tables
 int runPauseLoop();          // the modal pause loop: a FrameResult
+int pauseLoopStep();         // one iteration of the pause loop: FRAME_GO_ON, or how it ended the program
 int gameMain();              // the whole program: start-up, frames, shut-down; the exit status (0 or -1)
 void resetFrameLoop();       // all globals of this module back to zero
