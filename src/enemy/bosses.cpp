@@ -250,7 +250,9 @@ int32_t loadBossFile() {
       logLine(name, k + 1, "state below 1, skipped");
       continue;
     }
-    bossCount += 1;
+    // Every placed line is a boss entry even when a disabled or broken line left
+    // a hole before it; the boss routines skip the holes.
+    bossCount = k + 1;
     placeRecord(k, c, name);
   }
   fileClose(file);
