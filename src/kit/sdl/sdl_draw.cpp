@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "kit/common/kit_common.h"
@@ -47,6 +48,23 @@ Image* imageOf(int handle) {
 }
 
 int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+
+// A PNG whose chunk claims more bytes than the file holds makes the decoder read
+// and checksum gigabytes of nothing (seconds of hanging): such files are refused
+// before decoding. Files that are not PNG are left to the decoder.
+bool pngChunksFit(const Uint8* p, size_t size) {
+  static const Uint8 SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (size < 8 || std::memcmp(p, SIGNATURE, 8) != 0) return true;
+  size_t at = 8;
+  while (at + 12 <= size) {
+    size_t length = (static_cast<size_t>(p[at]) << 24) | (static_cast<size_t>(p[at + 1]) << 16) |
+                    (static_cast<size_t>(p[at + 2]) << 8) | p[at + 3];
+    if (length > size - at - 12) return false;
+    if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
 
 SDL_Texture* derivedTexture(Image& im, bool invert) {
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(im.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -166,6 +184,27 @@ void rings(float cx, float cy, const float* rx, const float* ry, const bool* sol
 }
 }  // namespace
 
+bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32, w * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = IMG_SavePNG(s, path) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+bool sdlKitSaveScreenshot(const char* path) {
+  if (!sdlRenderer) return false;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+            IMG_SavePNG(s, path) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
 bool sdlPrimitiveColour(KitColour colour, SDL_Color* out, SDL_BlendMode* mode) {
   int r = static_cast<int>((colour >> 16) & 0xFF) * sdlDraw.tintR / 255;
   int g = static_cast<int>((colour >> 8) & 0xFF) * sdlDraw.tintG / 255;
@@ -250,10 +289,18 @@ int gfxLoadImage(const char* path) {
   }
   char full[2048];
   if (!kitResolvePath(path, full, sizeof full)) return -1;
-  SDL_Surface* loaded = IMG_Load(full);
+  size_t size = 0;
+  void* bytes = SDL_LoadFile(full, &size);
+  const char* problem = !bytes ? "cannot be read" : !pngChunksFit(static_cast<const Uint8*>(bytes), size) ? "broken PNG chunks" : nullptr;
+  SDL_Surface* loaded = nullptr;
+  if (!problem) {
+    loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    if (!loaded) problem = IMG_GetError();
+  }
+  SDL_free(bytes);
   if (!loaded) {
     char line[2300];
-    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, IMG_GetError());
+    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, problem);
     dbgPrint(line);
     return -1;
   }

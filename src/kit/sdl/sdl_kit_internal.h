@@ -34,11 +34,14 @@ SDL_Window* sdlKitWindow();                        // the kit's window (nullptr 
 // Colour of one pixel of the back buffer in logical coordinates; false outside.
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 void sdlKitRequestClose();                         // as if the player closed the window
-int sdlKitLogLineCount();                          // lines the on-screen log shows now
+int sdlKitLogLineCount();                          // lines the on-screen log holds (shown while young)
 const char* sdlKitLogLine(int i);                  // line i of them, oldest first
 int sdlKitTextCacheCount();                        // rendered texts held in the cache
 bool sdlKitAudioOpen();                            // an audio device was opened
 int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
+// Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.
+bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb);
+bool sdlKitSaveScreenshot(const char* path);       // the back buffer as a PNG
 
 // --- shared between the adapter's files ----------------------------------------
 constexpr int KIT_LOGICAL_W_DEFAULT = 1280;

@@ -321,22 +321,9 @@ void sdlTextDrawLog() {
   sdlDraw = saved;
 }
 
-int sdlKitLogLineCount() {
-  uint64_t now = SDL_GetTicks64();
-  int n = 0;
-  for (int i = 0; i < logCount; ++i)
-    if (now - logLines[i].shownAt < LOG_SHOW_MS + LOG_FADE_MS) ++n;
-  return n;
-}
+int sdlKitLogLineCount() { return logCount; }
 
-const char* sdlKitLogLine(int i) {
-  uint64_t now = SDL_GetTicks64();
-  for (int k = 0; k < logCount; ++k) {
-    if (now - logLines[k].shownAt >= LOG_SHOW_MS + LOG_FADE_MS) continue;
-    if (i-- == 0) return logLines[k].text;
-  }
-  return nullptr;
-}
+const char* sdlKitLogLine(int i) { return i >= 0 && i < logCount ? logLines[i].text : nullptr; }
 
 int sdlKitTextCacheCount() {
   int n = 0;
