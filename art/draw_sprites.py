@@ -15,7 +15,7 @@ import sys
 import cairo
 import numpy as np
 
-from gfx import (P, blur, circle, ellipse, fill_stroke, grid, layer, lin, mirrored, mix, over, poly,
+from gfx import (P, blur, fbm, ramp, circle, ellipse, fill_stroke, grid, layer, lin, mirrored, mix, over, poly,
                  rad, rgba, save, src, strip, text_path, text_width)
 
 OUT = os.path.join(sys.argv[1] if len(sys.argv) > 1 else "assets", "image")
@@ -39,26 +39,30 @@ FIGHTER_W, FIGHTER_H = 48, 64
 def fighter_frame(bank, flick):
     """bank: 0 straight, +1 banking left, -1 banking right; flick: engine frame 0/1."""
     cx = FIGHTER_W / 2
-    sl = 1.0 - 0.3 * max(bank, 0) + 0.05 * max(-bank, 0)
-    sr = 1.0 - 0.3 * max(-bank, 0) + 0.05 * max(bank, 0)
-    dx = -1.5 * bank
+    sl = 1.0 - 0.4 * max(bank, 0) + 0.05 * max(-bank, 0)
+    sr = 1.0 - 0.4 * max(-bank, 0) + 0.05 * max(bank, 0)
+    dx = -2.0 * bank
 
     def draw(c):
         # engine light under the hull
-        fl = 11 if flick == 0 else 7
+        fl = 11 if flick == 0 else 8
         for ex in (-3.2, 3.2):
             x = cx + dx + ex * (sr if ex > 0 else sl)
-            src(c, lin(x, 52, x, 53 + fl, (0, "#ffffff"), (0.25, "ice"), (0.6, "cyan"), (1, "cyan2", 0.0)))
-            ellipse(c, x, 53 + fl / 2 - 1, 2.6, fl / 2 + 1)
+            src(c, lin(x, 52, x, 53 + fl, (0, "#ffffff"), (0.3, "ice"), (0.65, "cyan"), (1, "cyan2", 0.0)))
+            c.move_to(x - 2.6, 53)
+            c.curve_to(x - 2.6, 56, x - 0.8, 53 + fl * 0.8, x, 53 + fl)
+            c.curve_to(x + 0.8, 53 + fl * 0.8, x + 2.6, 56, x + 2.6, 53)
+            c.close_path()
             c.fill()
+            glowdot(c, x, 54.5, 2.4 if flick == 0 else 2.0, "cyan")
         # wings
         wing = [(0, 22), (5, 25), (21, 42), (22, 47), (8, 47), (5, 51), (0, 51)]
         pts = mirrored(cx, wing, sl, sr, dx)
         poly(c, pts)
-        light_l = 1.0 if bank >= 0 else 0.75
+        light_l = 1.0 if bank >= 0 else 0.6
         src(c, lin(cx + dx - 22 * sl, 0, cx + dx + 22 * sr, 0,
                    (0, mix("silver2", "silver4", 1 - light_l)), (0.45, "silver1"), (0.55, "silver2"),
-                   (1, mix("silver3", "silver4", 0.6 if bank > 0 else 0.0))))
+                   (1, mix("silver3", "silver4", 0.8 if bank > 0 else 0.0))))
         c.fill_preserve()
         src(c, "steel")
         c.set_line_width(0.9)
@@ -490,32 +494,46 @@ def boss_fortress():
     cx, cy = 110, 90
 
     def draw(c):
-        # outer hull: a wide fortress with side pods, facing down
-        outer = [(0, 20), (40, 22), (70, 10), (102, 14), (108, 40), (96, 70), (104, 100), (86, 128),
-                 (56, 150), (30, 166), (0, 170)]
-        hull(c, mirrored(cx, outer), "magenta2", "magenta3", x0=8, x1=212, shade="#2a0420", width=1.4)
-        inner = [(0, 32), (36, 34), (62, 26), (84, 36), (86, 66), (78, 100), (56, 128), (26, 146), (0, 150)]
-        hull(c, mirrored(cx, inner), "red2", "red3", x0=26, x1=194, shade="#30040c", width=1.2)
-        # guns at the pods
-        for s in (-1, 1):
-            x = cx + s * 88
-            poly(c, [(x - 6, 92), (x + 6, 92), (x + 4, 124), (x - 4, 124)])
-            src(c, lin(x - 6, 0, x + 6, 0, (0, "silver4"), (0.5, "silver2"), (1, "steel")))
+        # the hull: swept wings trailing back (up), the prow toward the player
+        outer = [(0, 10), (20, 6), (36, 18), (56, 4), (104, 20), (108, 58), (94, 70), (80, 64), (78, 100),
+                 (62, 132), (36, 158), (14, 166), (0, 176)]
+        hull(c, mirrored(cx, outer), "magenta2", "magenta3", x0=2, x1=218, shade="#2a0420", width=1.4)
+        # wing ribs and glowing vents
+        c.set_line_width(1.2)
+        for s_ in (-1, 1):
+            src(c, "magenta3", 0.9)
+            for k in range(4):
+                x0 = cx + s_ * (56 + 11 * k)
+                c.move_to(x0, 12 + 4 * k)
+                c.line_to(x0 + s_ * 4, 58 + 2 * k)
+                c.stroke()
+            for k in range(3):
+                x0 = cx + s_ * (62 + 11 * k)
+                src(c, lin(0, 22, 0, 50, (0, "amber", 0.0), (0.5, "amber", 0.9), (1, "amber", 0.0)))
+                c.rectangle(x0 + (0 if s_ > 0 else -3), 24 + 4 * k, 3, 24)
+                c.fill()
+        # armoured body around the core
+        body = [(0, 22), (40, 30), (66, 56), (66, 112), (40, 144), (0, 156)]
+        hull(c, mirrored(cx, body), "red2", "red3", x0=cx - 66, x1=cx + 66, shade="#30040c", width=1.3)
+        c.set_line_width(1.0)
+        src(c, "#ff6a7a", 0.35)
+        poly(c, mirrored(cx, [(0, 30), (36, 37), (58, 59), (58, 108), (36, 137), (0, 148)]))
+        c.stroke()
+        # the pods at the wing tips, guns down
+        for s_ in (-1, 1):
+            x = cx + s_ * 94
+            c.new_path()
+            c.rectangle(x - 8, 26, 16, 40)
+            src(c, lin(x - 8, 0, x + 8, 0, (0, "silver4"), (0.45, "silver1"), (1, "steel")))
             c.fill_preserve()
             src(c, EDGE)
             c.set_line_width(1)
             c.stroke()
-            glowdot(c, x, 126, 5, "amber", core="hot")
-            # lights along the wings
-            for k in range(3):
-                glowdot(c, cx + s * (40 + 18 * k), 28 - 4 * k + 4, 2.4, "amber")
-        # the gun below the core
-        poly(c, [(cx - 9, 120), (cx + 9, 120), (cx + 6, 150), (cx - 6, 150)])
-        src(c, lin(cx - 9, 0, cx + 9, 0, (0, "silver4"), (0.5, "silver2"), (1, "steel")))
-        c.fill_preserve()
-        src(c, EDGE)
-        c.stroke()
-        glowdot(c, cx, 152, 6, "orange", core="hot")
+            poly(c, [(x - 4, 66), (x + 4, 66), (x + 3, 86), (x - 3, 86)])
+            src(c, lin(x - 4, 0, x + 4, 0, (0, "silver3"), (0.5, "silver1"), (1, "steel")))
+            c.fill()
+            glowdot(c, x, 88, 5, "amber", core="hot")
+            glowdot(c, x, 34, 2.2, "cyan")
         # shield plates around the core
         for i in range(6):
             a0 = i * TAU / 6 + 0.12 - math.pi / 2
@@ -534,6 +552,14 @@ def boss_fortress():
             src(c, "cyan", 0.85)
             c.arc(cx, cy, 41.5, am - 0.25, am + 0.25)
             c.stroke()
+        # the prow gun below the plates
+        poly(c, [(cx - 8, 142), (cx + 8, 142), (cx + 5, 166), (cx - 5, 166)])
+        src(c, lin(cx - 8, 0, cx + 8, 0, (0, "silver4"), (0.5, "silver1"), (1, "steel")))
+        c.fill_preserve()
+        src(c, EDGE)
+        c.set_line_width(1)
+        c.stroke()
+        glowdot(c, cx, 168, 6, "orange", core="hot")
         # the core
         circle(c, cx, cy, 28)
         src(c, "#200410")
@@ -744,7 +770,7 @@ def time_item(label, gain):
 def exp_item(k):
     """k = 0..10 for 50 .. 5000: the crystal grows and brightens."""
     t = k / 10
-    size = 12 + 16 * t
+    size = 11 + 13 * t
     rnd = random.Random(900 + k)
 
     def draw(c):
@@ -768,7 +794,7 @@ def exp_item(k):
             gx, gy = cx + rnd.uniform(-w, w) * 0.8, cy + rnd.uniform(-h, h) * 0.6
             sparkle(c, gx, gy, 2 + 3 * t * rnd.uniform(0.6, 1))
         if k >= 5:
-            sparkle(c, top[0], top[1] + 1, 3 + 5 * t)
+            sparkle(c, top[0], top[1] + 1.5, 2 + 3.5 * t)
     return layer(28, 28, draw, glow=1.0 + 1.2 * t, strength=0.5 + 0.5 * t, tint="blue2", boost=1 + t)
 
 
@@ -880,50 +906,55 @@ def small_ship(c, x, y, s):
 
 # --- explosion -------------------------------------------------------------------
 
-def explosion_frame(i):
-    rnd = random.Random(700 + i)
-    t = i / 4
+_EXPLOSION_NOISE = None
 
-    def draw(c):
-        cx = cy = 32
-        r = 10 + 20 * math.sqrt(t)
-        fade = 1.0 - 0.75 * t
-        if i <= 2:
-            src(c, rad(cx, cy, r, (0, "#ffffff", fade), (0.3 - 0.1 * t, "hot", fade), (0.55, "amber", fade),
-                       (0.8, "orange", 0.85 * fade), (1, "red", 0)))
-        else:
-            src(c, rad(cx, cy, r, (0, "amber", 0.5 * fade), (0.35, "orange", 0.6 * fade),
-                       (0.7, "red2", 0.55 * fade), (1, "red3", 0)))
-        circle(c, cx, cy, r)
-        c.fill()
-        # puffs
-        for k in range(7):
+
+def explosion_frame(i):
+    """A billowing fireball: hot white and amber at first, then orange, red and smoke."""
+    global _EXPLOSION_NOISE
+    if _EXPLOSION_NOISE is None:
+        _EXPLOSION_NOISE = fbm(128, 128, 700, base=6, octaves=5)
+    t = i / 4
+    y, x = np.mgrid[0:64, 0:64].astype(np.float64)
+    R = 10 + 15 * t ** 0.6
+    zoom = 1.3 - 0.5 * t
+    ny = np.clip(((y - 32) * zoom + 64).astype(int), 0, 127)
+    nx = np.clip(((x - 32) * zoom + 64).astype(int), 0, 127)
+    n = _EXPLOSION_NOISE[ny, nx]
+    d = np.hypot(x - 31.5, y - 31.5) / R
+    edge = 1 - d + (n - 0.5) * (1.2 + 0.6 * t)
+    heat = np.clip(edge * (1.6 - 1.3 * t) + (n - 0.5) * 0.6 * (1 - 0.5 * t), 0, 1)
+    heat = np.where(edge > 0, heat, 0)
+    alpha_fade = 1.0 if i < 4 else 0.75
+    fire = ramp(heat, [(0.0, "#1a0610", 0.0), (0.08, "#2c0c16", 0.55 * alpha_fade), (0.25, "red3", 0.85 * alpha_fade),
+                       (0.42, "red2", 0.95), (0.58, "orange", 1.0), (0.74, "amber", 1.0), (0.88, "hot", 1.0),
+                       (1.0, "#ffffff", 1.0)])
+    soft = np.clip(np.minimum(1, edge * 4), 0, 1)[..., None]
+    fire = fire * soft
+    rnd = random.Random(700 + i)
+
+    def sparks(c):
+        c.set_line_width(1.2)
+        for k in range(12):
             a = rnd.uniform(0, TAU)
-            d = r * rnd.uniform(0.3, 0.75)
-            pr = r * rnd.uniform(0.25, 0.45)
-            col = "amber" if i < 2 else ("orange" if i < 4 else "red2")
-            src(c, rad(cx + d * math.cos(a), cy + d * math.sin(a), pr, (0, col, 0.8 * fade), (1, col, 0)))
-            circle(c, cx + d * math.cos(a), cy + d * math.sin(a), pr)
-            c.fill()
-        # a shock ring
-        if 1 <= i <= 3:
-            c.set_line_width(2.5 - 0.5 * i)
-            src(c, "hot", 0.7 * fade)
-            circle(c, cx, cy, r * 1.02)
-            c.stroke()
-        # sparks
-        c.set_line_width(1.3)
-        for k in range(10):
-            a = rnd.uniform(0, TAU)
-            d0 = r * (0.5 + 0.6 * t)
-            d1 = d0 + rnd.uniform(3, 8)
-            if d1 > 31:
+            d0 = R * rnd.uniform(0.7, 1.0) + 2
+            d1 = d0 + rnd.uniform(3, 7) * (1 - 0.5 * t)
+            if d1 > 31 or i == 4:
                 continue
-            src(c, "hot", fade)
-            c.move_to(cx + d0 * math.cos(a), cy + d0 * math.sin(a))
-            c.line_to(cx + d1 * math.cos(a), cy + d1 * math.sin(a))
+            src(c, lin(32 + d0 * math.cos(a), 32 + d0 * math.sin(a), 32 + d1 * math.cos(a), 32 + d1 * math.sin(a),
+                       (0, "hot", 0.0), (1, "hot", 1.0 - 0.6 * t)))
+            c.move_to(32 + d0 * math.cos(a), 32 + d0 * math.sin(a))
+            c.line_to(32 + d1 * math.cos(a), 32 + d1 * math.sin(a))
             c.stroke()
-    return layer(64, 64, draw, glow=1.8, strength=0.6)
+        if i <= 1:
+            c.set_line_width(1.5)
+            src(c, "hot", 0.5 - 0.3 * i)
+            circle(c, 32, 32, R * 1.15)
+            c.stroke()
+    top = layer(64, 64, sparks)
+    a = over(top, fire.astype(np.float32))
+    g = blur(a, 1.8) * 0.6
+    return np.clip(over(a, g), 0, 1)
 
 
 # --- backdrop: a great planet seen above its horizon ----------------------------------

@@ -15,7 +15,11 @@ export PYTHONHASHSEED=0
 if [ "$WHAT" = all ] || [ "$WHAT" = images ]; then
   echo "art: pictures"
   (cd "$HERE" && "$PY" draw_sprites.py "$DEST")
-  (cd "$HERE" && "$PY" draw_icon.py "$DEST")
+  # the window and desktop icon, from its hand-written drawing
+  [ "$HERE/../assets/icon/kakera.svg" -ef "$DEST/icon/kakera.svg" ] || cp "$HERE/../assets/icon/kakera.svg" "$DEST/icon/"
+  for size in 64 256; do
+    rsvg-convert -w "$size" -h "$size" "$HERE/../assets/icon/kakera.svg" -o "$DEST/icon/kakera-$size.png"
+  done
 fi
 if [ "$WHAT" = all ] || [ "$WHAT" = sounds ]; then
   echo "art: sounds"

@@ -279,3 +279,47 @@ def text_path(c, s, x, y, size, spacing=0.0, slant=0.0):
     for ch in s:
         c.new_sub_path()
         x += glyph_path(c, ch, x, y, size, slant) + spacing * size
+
+
+def value_noise(h, w, cells, rng):
+    """Smooth noise in 0..1 on an h x w grid, `cells` lattice cells across, tiling."""
+    g = rng.random((cells + 1, cells + 1))
+    g[-1, :] = g[0, :]
+    g[:, -1] = g[:, 0]
+    y = np.linspace(0, cells, h, endpoint=False)
+    x = np.linspace(0, cells, w, endpoint=False)
+    yi, xi = y.astype(int), x.astype(int)
+    fy, fx = y - yi, x - xi
+    fy = fy * fy * (3 - 2 * fy)
+    fx = fx * fx * (3 - 2 * fx)
+    a = g[yi][:, xi]
+    b = g[yi][:, xi + 1]
+    c = g[yi + 1][:, xi]
+    d = g[yi + 1][:, xi + 1]
+    top = a + (b - a) * fx[None, :]
+    bot = c + (d - c) * fx[None, :]
+    return top + (bot - top) * fy[:, None]
+
+
+def fbm(h, w, seed, base=4, octaves=4):
+    rng = np.random.default_rng(seed)
+    out = np.zeros((h, w))
+    amp, tot = 1.0, 0.0
+    for o in range(octaves):
+        out += amp * value_noise(h, w, base * 2 ** o, rng)
+        tot += amp
+        amp *= 0.5
+    return out / tot
+
+
+def ramp(v, stops):
+    """Maps v (0..1 array) through colour stops [(pos, '#rrggbb', alpha)] to premultiplied BGRA."""
+    pos = np.array([s[0] for s in stops])
+    cols = np.array([rgba(s[1], s[2]) for s in stops])
+    out = np.zeros(v.shape + (4,), np.float32)
+    chan = [np.interp(v, pos, cols[:, k]) for k in range(4)]
+    out[..., 0] = chan[2] * chan[3]
+    out[..., 1] = chan[1] * chan[3]
+    out[..., 2] = chan[0] * chan[3]
+    out[..., 3] = chan[3]
+    return out
