@@ -40,6 +40,9 @@ struct Window {
   bool reportFirstFrame = false;
   long presented = 0;
   SDL_GameController* controllers[MAX_CONTROLLERS] = {};
+  // Buttons pressed since inputPad1 was last read: a tap shorter than a frame
+  // (pressed and released between two reads) still counts once.
+  uint32_t tapped = 0;
   uint64_t clockBase = 0;
   bool clockStarted = false;
 };
@@ -66,6 +69,32 @@ void logf(const char* format, ...) {
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   dbgPrint(line);
+}
+
+uint32_t keyBit(SDL_Scancode key) {
+  switch (key) {
+    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return PAD_DOWN;
+    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return PAD_LEFT;
+    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return PAD_RIGHT;
+    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return PAD_UP;
+    default: break;
+  }
+  for (int i = 0; i < 10; ++i)
+    if (BUTTON_KEYS[i] == key) return PAD_BUTTON_1 << i;
+  return 0;
+}
+
+uint32_t padButtonBit(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PAD_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PAD_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PAD_RIGHT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PAD_UP;
+    default: break;
+  }
+  for (int i = 0; i < 10; ++i)
+    if (PAD_BUTTONS[i] == button) return PAD_BUTTON_1 << i;
+  return 0;
 }
 
 void openController(int deviceIndex) {
@@ -158,6 +187,7 @@ void resetWindowState() {
   win.minimised = 0;
   win.closeRequested = false;
   win.presented = 0;
+  win.tapped = 0;
   for (auto& c : win.controllers) c = nullptr;
 }
 }  // namespace
@@ -307,11 +337,13 @@ int winPumpMessages() {
         }
         break;
       case SDL_KEYDOWN:
+        if (!e.key.repeat) win.tapped |= keyBit(e.key.keysym.scancode);
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                               ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                                (e.key.keysym.mod & KMOD_ALT))))
           toggleFullscreen();
         break;
+      case SDL_CONTROLLERBUTTONDOWN: win.tapped |= padButtonBit(e.cbutton.button); break;
       case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
       default: break;
@@ -352,7 +384,8 @@ int32_t clockMs() {
 }
 
 uint32_t inputPad1() {
-  uint32_t mask = 0;
+  uint32_t mask = win.tapped;
+  win.tapped = 0;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   if (keys) {
     if (keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_KP_2]) mask |= PAD_DOWN;

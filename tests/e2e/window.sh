@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# End to end: the built game in a real X window (Xvfb). It must open a 1280 x 720
+# window titled "ソラノカケラ" that shows a picture; Esc ends it with status 0, and
+# closing the window (the close request a window manager sends) ends it with 255.
+#
+# Usage: tests/e2e/window.sh path/to/kakera
+# Screenshots are kept beside the binary in e2e-window/.
+set -euo pipefail
+
+GAME=$(readlink -f "${1:?usage: window.sh path/to/kakera}")
+OUT="$(dirname "$GAME")/e2e-window"
+TITLE="ソラノカケラ"
+WAIT_SECONDS=60  # generous: the CI machine may be busy
+
+mkdir -p "$OUT"
+rm -f "$OUT"/*.png "$OUT"/*.log "$OUT"/display
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window.sh: FAIL: $*" >&2
+  if [ -f "$OUT/game.log" ]; then
+    echo "--- game output ---" >&2
+    cat "$OUT/game.log" >&2
+  fi
+  exit 1
+}
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+  [ -s "$OUT/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+# No sound card on a test machine: SDL's dummy audio keeps the game's sound path running.
+export SDL_AUDIODRIVER=dummy
+
+# Sends the close request of a window manager (WM_DELETE_WINDOW) to a window.
+# There is no window manager in Xvfb and xdotool's windowclose destroys the
+# window instead, so the message is sent straight through libX11.
+close_window() {
+  python3 - "$1" <<'PY'
+import ctypes, ctypes.util, sys
+x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(ClientMessage)]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+e = ClientMessage()
+e.type = 33  # ClientMessage
+e.window = int(sys.argv[1])
+e.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.format = 32
+e.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+e.data[1] = 0  # CurrentTime
+if not x.XSendEvent(d, e.window, 0, 0, ctypes.byref(e)):
+    sys.exit("XSendEvent failed")
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# Prints the id of the game's window once it is mapped, or fails.
+# xdotool's --name does not match the UTF-8 caption here: list every named window
+# and compare the names.
+find_window() {
+  for _ in $(seq 1 $((WAIT_SECONDS * 5))); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$TITLE" ]; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  fail "no window titled $TITLE within ${WAIT_SECONDS}s"
+}
+
+# Waits until the window shows something other than a single colour, keeping the screenshot.
+wait_for_picture() {
+  local w=$1 shot=$2
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  x=$X y=$Y
+  for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
+    import -window root "$shot" 2>/dev/null || true
+    if [ -s "$shot" ]; then
+      local spread
+      spread=$(convert "$shot" -crop "1280x720+${x}+${y}" +repage -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0)
+      if awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'; then return 0; fi
+    fi
+    sleep 0.5
+  done
+  fail "the window shows no picture (screenshot $shot)"
+}
+
+# Waits for the game to end and puts its exit status in STATUS.
+wait_for_exit() {
+  for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then fail "the game is still running ${WAIT_SECONDS}s later"; fi
+  STATUS=0
+  wait "$GAME_PID" || STATUS=$?
+  GAME_PID=""
+}
+
+start_game() {
+  "$GAME" >"$OUT/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# --- run 1: window, title, size, picture, then Esc ends it with status 0 ------------
+start_game
+WIN=$(find_window)
+eval "$(xdotool getwindowgeometry --shell "$WIN")"
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 1280x720"
+wait_for_picture "$WIN" "$OUT/window.png"
+# Held for a few frames, as a player's key press would be.
+xdotool keydown --window "$WIN" Escape
+sleep 0.3
+xdotool keyup --window "$WIN" Escape 2>/dev/null || true  # the window may be gone already
+wait_for_exit
+[ "$STATUS" = 0 ] || fail "Esc ended the game with status $STATUS, not 0"
+echo "window.sh: Esc: window ${WIDTH}x${HEIGHT} titled $TITLE, screenshot $OUT/window.png, exit status 0"
+
+# --- run 2: closing the window ends the game with status 255 ---------------------------
+start_game
+WIN=$(find_window)
+wait_for_picture "$WIN" "$OUT/before-close.png"
+close_window "$WIN" || fail "could not send the close request"
+wait_for_exit
+[ "$STATUS" = 255 ] || fail "closing the window ended the game with status $STATUS, not 255"
+echo "window.sh: close: exit status 255"
