@@ -217,6 +217,27 @@ TEST_F(StageFile, MissingFileWritesTheMessageAndLoadsNothing) {
   EXPECT_EQ(0, enemiesToClear);
 }
 
+TEST_F(StageFile, ShippedStagesOfEveryRouteLoadCleanly) {
+  for (uint32_t flags : {1u, 2u, 4u}) {
+    for (int32_t stage = 1; stage <= 4; ++stage) {
+      resetEnemyTable();
+      hlClearRecords();
+      enemiesToClear = 0;
+      areaFlags = flags;
+      stageNo = (flags == 1 ? 10 : 20) + stage;
+      ASSERT_EQ(0, loadStageFile()) << "route " << flags << " stage " << stageNo;
+      EXPECT_TRUE(hlLog().empty()) << "route " << flags << " stage " << stageNo << ": " << hlLog()[0];
+      EXPECT_GE(enemiesToClear, 1) << "route " << flags << " stage " << stageNo;
+      for (const EnemySlot& e : enemies) {
+        if (e.state == 0) continue;
+        EXPECT_GE(e.frameW, 1) << "every placed enemy has its picture";
+        EXPECT_GE(e.x, 320.0);
+        EXPECT_LE(e.x, 960.0);
+      }
+    }
+  }
+}
+
 TEST_F(StageFile, WanderersOfEveryTypeByTheSpawnRoutine) {
   hlSeed(11);
   for (int n = 0; n < 300; ++n) {
