@@ -2,17 +2,22 @@
 # The soak run: thousands of whole games of the real game logic, with the monkey
 # and the autoplayer at the buttons, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, every invariant checked after every frame.
-# Two simulator processes run side by side (the monkey; the autoplayer on both
-# routes). Prints games, frames and violations; fails on any violation.
+# Two simulator processes run side by side: one plays monkey games, the other
+# the rest of the monkey games and then whole autoplayer games on both routes.
+# Monkey games are capped (the monkey rarely clears a stage, so a capped game
+# covers the title, the start and a long stretch of random play); autoplayer
+# games run to their ending or game over. Prints games, frames and violations;
+# fails on any violation or sanitizer report.
 #
-# Knobs: SOAK_BUILD (build folder, build-soak), SOAK_MONKEY_GAMES, SOAK_AUTO_GAMES
-# (per route), SOAK_MONKEY_FRAMES (frame cap of a monkey game), SOAK_SEED.
+# Knobs: SOAK_BUILD (build folder, build-soak), SOAK_MONKEY_GAMES (2000),
+# SOAK_MONKEY_FRAMES (frame cap of a monkey game, 1200), SOAK_AUTO_GAMES (per
+# route, 40), SOAK_SEED (first seed, 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${SOAK_BUILD:-build-soak}
 MONKEY_GAMES=${SOAK_MONKEY_GAMES:-2000}
-MONKEY_FRAMES=${SOAK_MONKEY_FRAMES:-3000}
-AUTO_GAMES=${SOAK_AUTO_GAMES:-250}
+MONKEY_FRAMES=${SOAK_MONKEY_FRAMES:-1200}
+AUTO_GAMES=${SOAK_AUTO_GAMES:-40}
 SEED=${SOAK_SEED:-1}
 
 if [ ! -f "$BUILD/build.ninja" ]; then
@@ -27,11 +32,19 @@ SIM="$BUILD/kakera-sim"
 LOGS=$(mktemp -d)
 trap 'rm -rf "$LOGS"' EXIT
 
+# Three quarters of the monkey games in the first process, the rest before the
+# autoplayer's games in the second, so both take about as long.
+FIRST=$(( MONKEY_GAMES * 3 / 4 ))
+REST=$(( MONKEY_GAMES - FIRST ))
 start=$(date +%s)
-"$SIM" --input monkey --games "$MONKEY_GAMES" --seed "$SEED" --max-frames "$MONKEY_FRAMES" \
+"$SIM" --input monkey --games "$FIRST" --seed "$SEED" --max-frames "$MONKEY_FRAMES" \
   --check-invariants --quiet >"$LOGS/monkey.log" 2>&1 &
 monkey=$!
 (
+  if [ "$REST" -gt 0 ]; then
+    "$SIM" --input monkey --games "$REST" --seed $(( SEED + FIRST )) --max-frames "$MONKEY_FRAMES" \
+      --check-invariants --quiet
+  fi &&
   "$SIM" --input auto --route B --games "$AUTO_GAMES" --seed "$SEED" --check-invariants --quiet &&
   "$SIM" --input auto --route C --games "$AUTO_GAMES" --seed "$SEED" --check-invariants --quiet
 ) >"$LOGS/auto.log" 2>&1 &

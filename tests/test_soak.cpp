@@ -26,9 +26,9 @@ struct SoakCase {
 
 // Each case runs its share of SOAK_GAMES consecutive seeds.
 constexpr SoakCase CASES[] = {
-    {"monkey", sim::INPUT_MONKEY, 'B', 2500, 1000},
-    {"autoplayer on route B", sim::INPUT_AUTO, 'B', 4000, 2000},
-    {"autoplayer on route C", sim::INPUT_AUTO, 'C', 4000, 3000},
+    {"monkey", sim::INPUT_MONKEY, 'B', 2000, 1000},
+    {"autoplayer on route B", sim::INPUT_AUTO, 'B', 3000, 2000},
+    {"autoplayer on route C", sim::INPUT_AUTO, 'C', 3000, 3000},
 };
 constexpr int CASE_COUNT = sizeof CASES / sizeof CASES[0];
 

@@ -46,12 +46,12 @@ double median(std::vector<double> v) {
 }
 
 void printStages(const sim::GameResult& g) {
-  std::printf("  %-5s %6s %7s %5s %5s %6s %7s %6s %7s  %-10s %s\n", "stage", "frames", "clock s", "hits", "kills",
-              "items", "got", "exp", "left s", "result", "bought after");
+  std::printf("  %-5s %6s %7s %5s %5s %6s %5s %7s %6s %7s  %-10s %s\n", "stage", "frames", "clock s", "hits", "kills",
+              "items", "got", "item s", "exp", "left s", "result", "bought after");
   for (const sim::StageRecord& r : g.stages)
-    std::printf("  %c%-4d %6lld %7.1f %5d %5d %6d %7d %6d %7.1f  %-10s %s\n", r.stageNo / 10 == 1 ? 'A' : r.route,
+    std::printf("  %c%-4d %6lld %7.1f %5d %5d %6d %5d %7d %6d %7.1f  %-10s %s\n", r.stageNo / 10 == 1 ? 'A' : r.route,
                 r.stageNo % 10, static_cast<long long>(r.frames), r.clockMs / 1000.0, r.collisions, r.kills,
-                r.itemsDropped, r.itemsCollected, r.expGained, r.remainingEnd / 1000.0,
+                r.itemsDropped, r.itemsCollected, r.itemSeconds, r.expGained, r.remainingEnd / 1000.0,
                 sim::stageResultName(r.result), r.shopping.c_str());
 }
 
@@ -59,7 +59,7 @@ void printStages(const sim::GameResult& g) {
 void printSummary(const std::vector<sim::GameResult>& games) {
   struct Acc {
     int reached = 0, cleared = 0;
-    std::vector<double> frames, clock, hits, kills, drops, got, exp, bought;
+    std::vector<double> frames, clock, hits, kills, drops, got, exp, bought, itemSec;
   };
   std::map<std::string, Acc> acc;
   std::map<char, int> routeGames, routeEndings;
@@ -90,14 +90,15 @@ void printSummary(const std::vector<sim::GameResult>& games) {
       a.got.push_back(r.itemsCollected);
       a.exp.push_back(r.expGained);
       a.bought.push_back(r.bought);
+      a.itemSec.push_back(r.itemSeconds);
     }
   }
-  std::printf("\n| stage | reached | cleared | median clock s | median frames | median hits | median kills | median items (got) | median exp | median bought |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("\n| stage | reached | cleared | median clock s | median frames | median hits | median kills | median items (got) | median item s | median exp | median bought |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (auto& [key, a] : acc)
-    std::printf("| %s | %d | %.0f %% | %.1f | %.0f | %.1f | %.1f | %.1f (%.1f) | %.0f | %.1f |\n", key.c_str(), a.reached,
-                100.0 * a.cleared / a.reached, median(a.clock), median(a.frames), median(a.hits), median(a.kills),
-                median(a.drops), median(a.got), median(a.exp), median(a.bought));
+    std::printf("| %s | %d | %.0f %% | %.1f | %.0f | %.1f | %.1f | %.1f (%.1f) | %.1f | %.0f | %.1f |\n", key.c_str(),
+                a.reached, 100.0 * a.cleared / a.reached, median(a.clock), median(a.frames), median(a.hits),
+                median(a.kills), median(a.drops), median(a.got), median(a.itemSec), median(a.exp), median(a.bought));
   std::printf("\n| route | games | endings | median s left at the ending |\n|---|---|---|---|\n");
   for (auto& [route, n] : routeGames)
     std::printf("| %c | %d | %d (%.0f %%) | %.1f |\n", route, n, routeEndings[route], 100.0 * routeEndings[route] / n,
@@ -242,7 +243,7 @@ int main(int argc, char** argv) {
     res.masks.clear();
     results.push_back(std::move(res));
   }
-  if (games > 1 && !quiet) printSummary(results);
+  if (games > 1 && (report || !quiet)) printSummary(results);
   if (timedemo) {
     double fps = totalFrameSeconds > 0 ? static_cast<double>(totalFrames) / totalFrameSeconds : 0;
     std::printf("timedemo: %lld frames in %.3f s of frame time: %.0f frames per second (%.3f ms a frame)\n",

@@ -44,6 +44,7 @@ struct StageRecord {
   int itemsDropped = 0;
   int itemsCollected = 0;
   int itemsLost = 0;
+  int32_t itemSeconds = 0;     // net seconds from time items picked up
   int32_t expGained = 0;       // total experience gained during the stage
   int bought = 0;              // weapons and levels bought after the stage
   std::string shopping;        // what they were
@@ -66,7 +67,10 @@ struct StageObserver {
     clockBefore = clockMs();
     for (int k = 0; k < ITEM_COUNT; ++k) {
       itemUsed[k] = items[k].used != 0;
+      itemX[k] = items[k].x;
       itemY[k] = items[k].y;
+      itemReward[k] = items[k].reward;
+      itemValue[k] = items[k].value;
     }
     for (int s = 0; s < MAX_SLOTS; ++s) {
       slotUsed[s] = player.slotUsed[s];
@@ -96,13 +100,18 @@ struct StageObserver {
         if (e.active && (e.flags & FLAG_STRIP) && e.age == 0) ++r.kills;
       }
       if (itemsDropped > prevDropped) r.itemsDropped += itemsDropped - prevDropped;
-      int lost = 0;
-      for (int k = 0; k < ITEM_COUNT; ++k)
-        if (itemUsed[k] && itemY[k] + 2 >= ITEM_LOST_Y) ++lost;
-      int settled = itemsSettled - prevSettled;
-      if (settled > 0) {
-        r.itemsLost += lost;
-        r.itemsCollected += settled - lost;
+      // An item still falling moved down exactly 2 pixels; any other one is gone:
+      // lost below the screen, or collected (its slot may already hold a new drop).
+      for (int k = 0; k < ITEM_COUNT; ++k) {
+        if (!itemUsed[k]) continue;
+        const ItemSlot& it = items[k];
+        if (it.used && it.x == itemX[k] && it.y == itemY[k] + 2 && it.reward == itemReward[k]) continue;
+        if (itemY[k] + 2 >= ITEM_LOST_Y) {
+          ++r.itemsLost;
+        } else {
+          ++r.itemsCollected;
+          if (!isExpReward(itemReward[k])) r.itemSeconds += itemValue[k];
+        }
       }
       r.expGained += player.totalExp - prevTotalExp;
       r.remainingEnd = remainingMs;
@@ -123,7 +132,8 @@ struct StageObserver {
   int32_t prevState = 0, prevStage = 0, prevBlink = 0, prevCleared = 0, prevDropped = 0, prevSettled = 0;
   int32_t prevTotalExp = 0, prevClockRunning = 0, clockBefore = 0;
   bool itemUsed[ITEM_COUNT] = {};
-  double itemY[ITEM_COUNT] = {};
+  double itemX[ITEM_COUNT] = {}, itemY[ITEM_COUNT] = {};
+  int32_t itemReward[ITEM_COUNT] = {}, itemValue[ITEM_COUNT] = {};
   int32_t slotUsed[MAX_SLOTS] = {}, slotId[MAX_SLOTS] = {}, slotLevel[MAX_SLOTS] = {};
 
   void noteShopping(StageRecord& r) {
