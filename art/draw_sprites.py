@@ -442,49 +442,55 @@ def enemy_trident(frame):
 # --- sky fragments: faceted crystal shards -----------------------------------
 
 def shard(size, seed, n):
+    """An elongated, faceted crystal: facets fan out from a ridge along its long axis."""
     rnd = random.Random(seed)
     cx = cy = size / 2
-    R = size * 0.46
-    angs = sorted(rnd.uniform(0, TAU) for _ in range(n))
-    # keep the facets roughly even
-    angs = [i * TAU / n + rnd.uniform(-0.35, 0.35) * TAU / n for i in range(n)]
-    pts = []
-    for i, a in enumerate(angs):
-        r = R * (rnd.uniform(0.72, 1.0) if i % 2 == 0 else rnd.uniform(0.55, 0.8))
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a) * 0.92))
-    apex = (cx + rnd.uniform(-0.12, 0.12) * R, cy + rnd.uniform(-0.12, 0.12) * R)
-    light = (-0.6, -0.8)
+    R = size * 0.47
+    rot = rnd.uniform(0, math.pi)
+    cr, sr_ = math.cos(rot), math.sin(rot)
+
+    def P(u, v):
+        return (cx + u * cr - v * sr_, cy + u * sr_ + v * cr)
+
+    outline = []
+    for i in range(n):
+        a = i * TAU / n + rnd.uniform(-0.25, 0.25) * TAU / n
+        k = rnd.uniform(0.78, 1.0) if i % 2 == 0 else rnd.uniform(0.6, 0.82)
+        outline.append((math.sin(a) * R * 0.78 * k, -math.cos(a) * R * k))
+    ridge = [(rnd.uniform(-0.08, 0.08) * R, -0.42 * R), (rnd.uniform(-0.08, 0.08) * R, 0.38 * R)]
+    light = (-0.55, -0.83)
 
     def draw(c):
-        lw = max(0.8, size / 60)
+        lw = max(0.8, size / 70)
         for i in range(n):
-            p, q = pts[i], pts[(i + 1) % n]
-            mx, my = (p[0] + q[0]) / 2 - cx, (p[1] + q[1]) / 2 - cy
-            d = math.hypot(mx, my) or 1
-            lum = 0.5 + 0.5 * (mx * light[0] + my * light[1]) / d
-            lum = lum * 0.85 + rnd.uniform(0, 0.15)
-            base = mix("violet4", "violet2", min(1, lum * 1.3))
-            tipc = mix("violet3", "violet0", lum)
-            poly(c, [apex, p, q])
-            src(c, lin(apex[0], apex[1], (p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (0, tipc), (1, base)))
+            p, q = outline[i], outline[(i + 1) % n]
+            mid = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
+            rp = ridge[0] if mid[1] < 0 else ridge[1]
+            d = math.hypot(*mid) or 1
+            wx, wy = mid[0] * cr - mid[1] * sr_, mid[0] * sr_ + mid[1] * cr
+            lum = 0.5 + 0.5 * (wx * light[0] + wy * light[1]) / d
+            lum = min(1.0, lum * 0.9 + rnd.uniform(0, 0.12))
+            tri = [P(*rp), P(*p), P(*q)]
+            if (p[1] < 0) != (q[1] < 0):  # a facet across the waist touches both ends of the ridge
+                tri = [P(*ridge[0]), P(*p), P(*q), P(*ridge[1])] if p[1] < 0 else [P(*ridge[1]), P(*p), P(*q), P(*ridge[0])]
+            poly(c, tri)
+            src(c, lin(*P(*rp), *P(*mid), (0, mix("violet3", "violet0", lum)), (1, mix("violet5", "violet2", lum))))
             c.fill_preserve()
-            src(c, "violet1", 0.55)
-            c.set_line_width(lw * 0.7)
+            src(c, "violet1", 0.35 + 0.4 * lum)
+            c.set_line_width(lw * 0.6)
             c.stroke()
-        poly(c, pts)
-        src(c, "violet0", 0.9)
+        # the ridge catches the light
+        src(c, "#ffffff", 0.85)
+        c.set_line_width(lw * 1.1)
+        c.move_to(*P(*ridge[0]))
+        c.line_to(*P(*ridge[1]))
+        c.stroke()
+        poly(c, [P(*p) for p in outline])
+        src(c, "violet1", 0.9)
         c.set_line_width(lw)
         c.stroke()
-        # inner cracks and a glint
-        c.set_line_width(lw * 0.6)
-        src(c, "#ffffff", 0.6)
-        for i in range(0, n, 3):
-            p = pts[i]
-            c.move_to(*apex)
-            c.line_to(apex[0] + (p[0] - apex[0]) * 0.6, apex[1] + (p[1] - apex[1]) * 0.6)
-            c.stroke()
-        glowdot(c, apex[0] - R * 0.2, apex[1] - R * 0.25, R * 0.22, "violet1")
-    return layer(size, size, draw, glow=max(1.5, size / 30), strength=0.8, tint="violet2", boost=1.2)
+        sparkle(c, *P(ridge[0][0], ridge[0][1] * 0.9), R * 0.18)
+    return layer(size, size, draw, glow=max(1.5, size / 32), strength=0.7, tint="violet2", boost=1.2)
 
 
 # --- bosses --------------------------------------------------------------------
@@ -1065,22 +1071,22 @@ def make_title():
         c.set_line_width(2.2)
         c.stroke()
         # the subtitle between two thin lines
-        sub, ss, sp = "SORA NO KAKERA", 20, 0.3
+        sub, ss, sp = "SORA NO KAKERA", 24, 0.3
         sw = text_width(sub, ss, sp)
-        sy = 252
+        sy = 250
         c.new_path()
         text_path(c, sub, cx - sw / 2, sy, ss, sp)
         spath = c.copy_path()
         src(c, "navy")
-        c.set_line_width(6)
+        c.set_line_width(8)
         c.stroke()
         c.append_path(spath)
         src(c, "ice")
-        c.set_line_width(2.2)
+        c.set_line_width(3)
         c.stroke()
         for s in (-1, 1):
             x1 = cx + s * (sw / 2 + 14)
-            x2 = cx + s * (sw / 2 + 110)
+            x2 = cx + s * (sw / 2 + 90)
             src(c, lin(x1, 0, x2, 0, (0, "cyan"), (1, "cyan", 0)))
             c.set_line_width(2)
             c.move_to(x1, sy + ss / 2)

@@ -607,44 +607,44 @@ def effects():
     rng = np.random.default_rng(77)
     E = {}
     # interface
-    E["カーソル移動1.mp3"] = (chime(["E6", "B6"], 0.03, 0.09, "sine"), 0.5)
-    E["決定ボタンを押す12.mp3"] = (chime(["E6", "B6"], 0.07, 0.3, "tri"), 0.7)
-    E["決定ボタンを押す14.mp3"] = (chime(["C6", "E6", "G6", "C7", "E7"], 0.055, 0.45, "tri", tail=0.2), 0.75)
+    E["カーソル移動1.mp3"] = (chime(["E6", "B6"], 0.03, 0.09, "sine"), -17)
+    E["決定ボタンを押す12.mp3"] = (chime(["E6", "B6"], 0.07, 0.3, "tri"), -14)
+    E["決定ボタンを押す14.mp3"] = (chime(["C6", "E6", "G6", "C7", "E7"], 0.055, 0.45, "tri", tail=0.2), -13)
     E["決定ボタンを押す24.mp3"] = (mixed(chime(["A5", "C#6", "E6", "A6"], 0.0, 1.0, "saw", 8, tail=0.3),
-                                      0.6 * chime(["E6", "A6", "C#7", "E7"], 0.08, 0.6, "tri")), 0.8)
-    E["決定ボタンを押す37.mp3"] = (chime(["A5", "E5"], 0.1, 0.22, "tri"), 0.6)
+                                      0.6 * chime(["E6", "A6", "C#7", "E7"], 0.08, 0.6, "tri")), -12)
+    E["決定ボタンを押す37.mp3"] = (chime(["A5", "E5"], 0.1, 0.22, "tri"), -15)
     x = np.concatenate([tone(hz(midi("A3")), 0.09, "square", 8) * env(int(0.09 * SR), 0.002, 1, 1, 0.01),
                         np.zeros(int(0.035 * SR)),
                         tone(hz(midi("A3")), 0.13, "square", 8) * env(int(0.13 * SR), 0.002, 1, 1, 0.02)])
     x += 0.7 * np.concatenate([tone(hz(midi("A#3")), 0.09, "saw", 6) * env(int(0.09 * SR), 0.002, 1, 1, 0.01),
                                np.zeros(int(0.035 * SR)),
                                tone(hz(midi("A#3")), 0.13, "saw", 6) * env(int(0.13 * SR), 0.002, 1, 1, 0.02)])
-    E["ビープ音4.mp3"] = (x, 0.6)
+    E["ビープ音4.mp3"] = (x, -14)
     # the fighter's weapons
     n = int(0.09 * SR)
     x = sweep(1900, 520, 0.09, "square", bright=10) * expdecay(n, 0.03)
     x += 0.3 * spectral(noise(n, rng), lo=3000) * expdecay(n, 0.01)
-    E["ショット.mp3"] = (x, 0.55)
+    E["ショット.mp3"] = (x, -20)
     n = int(0.16 * SR)
     x = sweep(700, 2600, 0.16, "saw", bright=8) * env(n, 0.005, 0.05, 0.6, 0.06) * 0.5
     x += spectral(noise(n, rng), lo=2500, hi=9000) * np.sin(np.linspace(0, math.pi, n)) * 0.5
-    E["手裏剣を投げる.mp3"] = (x, 0.55)
+    E["手裏剣を投げる.mp3"] = (x, -19)
     n = int(0.12 * SR)
     x = spectral(noise(n, rng), lo=1500, hi=6000) * np.sin(np.linspace(0, math.pi, n)) ** 2
     x += 0.4 * sweep(1400, 500, 0.12, "tri") * expdecay(n, 0.05)
-    E["ナイフを投げる.mp3"] = (x, 0.55)
+    E["ナイフを投げる.mp3"] = (x, -19)
     n = int(0.32 * SR)
     x = boom(0.32, 160, 55, 0.08, rng, hi=900) * 0.8
     hiss = spectral(noise(n, rng), lo=1200, hi=7000) * np.clip(np.linspace(0, 1.6, n), 0, 1) * expdecay(n, 0.12)
     x += hiss * 0.6
-    E["ドアを蹴破る.mp3"] = (x, 0.7)
+    E["ドアを蹴破る.mp3"] = (x, -17)
     x = boom(0.3, 220, 60, 0.09, rng, hi=1500)
     x += 0.4 * sweep(500, 120, 0.3, "sine") * expdecay(int(0.3 * SR), 0.08)
-    E["大砲2.mp3"] = (x, 0.7)
+    E["大砲2.mp3"] = (x, -16)
     n = int(0.6 * SR)
     x = boom(0.6, 120, 45, 0.18, rng, hi=4000, crackle=0.8)
     x += 0.25 * sweep(2400, 3600, 0.6, "sine") * expdecay(n, 0.12)
-    E["爆発1.mp3"] = (x, 0.8)
+    E["爆発1.mp3"] = (x, -13)
     n = int(0.7 * SR)
     t = t_of(0.7)
     f = 660 * (1 + 0.5 * np.clip(t / 0.08, 0, 1)) * (1 + 0.012 * np.sin(TAU * 31 * t))
@@ -652,12 +652,12 @@ def effects():
     tab = wavetable("saw", 990, 14)
     x = tab[(ph * TABLE).astype(np.int64)] * env(n, 0.01, 0.2, 0.7, 0.2) * 0.6
     x += 0.5 * sweep(3000, 1200, 0.7, "sine") * expdecay(n, 0.2)
-    E["レーザー.mp3"] = (x, 0.6)
+    E["レーザー.mp3"] = (x, -14)
     # enemies and bosses
     n = int(0.14 * SR)
     x = spectral(noise(n, rng), lo=900, hi=5000) * expdecay(n, 0.025)
     x += 0.6 * sweep(900, 300, 0.14, "square", bright=6) * expdecay(n, 0.03)
-    E["拳銃を撃つ.mp3"] = (x, 0.6)
+    E["拳銃を撃つ.mp3"] = (x, -20)
     n = int(0.8 * SR)
     t = t_of(0.8)
     z = noise(n, rng)
@@ -669,7 +669,7 @@ def effects():
     c = (rng.random(n) < 0.004) * rng.standard_normal(n)
     x += spectral(c, lo=1500) * 1.5 * np.exp(-t / 0.5)
     x += 0.4 * boom(0.8, 90, 50, 0.3, rng, hi=600)
-    E["火炎魔法1.mp3"] = (x, 0.75)
+    E["火炎魔法1.mp3"] = (x, -13)
     parts = []
     brng = np.random.default_rng(5)
     for i in range(14):
@@ -680,24 +680,24 @@ def effects():
         parts.append((st, b))
     x = seq(parts, 0.8)
     x += 0.3 * spectral(noise(len(x), rng), lo=100, hi=700) * expdecay(len(x), 0.3)
-    E["水ぶくぶく2.mp3"] = (x, 0.7)
+    E["水ぶくぶく2.mp3"] = (x, -14)
     # hits and explosions
     n = int(0.07 * SR)
     x = (np.sin(TAU * 2100 * t_of(0.07)) + 0.6 * np.sin(TAU * 3370 * t_of(0.07))) * expdecay(n, 0.012)
     x += spectral(noise(n, rng), lo=3000) * expdecay(n, 0.006)
-    E["ショット命中.mp3"] = (x, 0.5)
-    E["爆発2.mp3"] = (boom(0.7, 140, 42, 0.17, rng, hi=3500, crackle=0.6), 0.8)
+    E["ショット命中.mp3"] = (x, -24)
+    E["爆発2.mp3"] = (boom(0.7, 140, 42, 0.17, rng, hi=3500, crackle=0.6), -13)
     parts = [(0.0, boom(2.8, 110, 30, 0.9, rng, lo=25, hi=2500, crackle=1.0))]
     for k, s in enumerate((0.25, 0.6, 1.0)):
         parts.append((s, 0.7 * boom(1.2, 130, 40, 0.25, rng, hi=4000, crackle=0.5)))
-    E["爆発4.mp3"] = (np.tanh(1.2 * seq(parts, 3.0)), 0.9)
+    E["爆発4.mp3"] = (np.tanh(1.2 * seq(parts, 3.0)), -10)
     n = int(0.5 * SR)
     t = t_of(0.5)
     x = sum(a * np.sin(TAU * f * t) * np.exp(-t / d)
             for f, a, d in ((1230, 1.0, 0.2), (1853, 0.7, 0.14), (2750, 0.5, 0.1), (3910, 0.35, 0.07),
                             (5210, 0.25, 0.05)))
     x += spectral(noise(n, rng), lo=2000) * expdecay(n, 0.008) * 1.5
-    E["刀で打ち合う1.mp3"] = (x, 0.6)
+    E["刀で打ち合う1.mp3"] = (x, -17)
     n = int(0.45 * SR)
     t = t_of(0.45)
     x = boom(0.45, 170, 50, 0.07, rng, hi=1200) * 1.2
@@ -708,42 +708,71 @@ def effects():
         f = grng.uniform(2500, 6500)
         m = n - s
         glass[s:] += np.sin(TAU * f * np.arange(m) / SR) * np.exp(-np.arange(m) / SR / 0.05) * grng.uniform(0.2, 0.5)
-    E["打撃6.mp3"] = (x + glass, 0.85)
+    E["打撃6.mp3"] = (x + glass, -14)
     # rewards
     E["アイテムを入手1.mp3"] = (mixed(chime(["B6", "E7"], 0.06, 0.25, "tri"),
-                                      0.3 * chime(["E7", "B7"], 0.06, 0.2, "sine")), 0.6)
+                                      0.3 * chime(["E7", "B7"], 0.06, 0.2, "sine")), -16)
     n = int(0.6 * SR)
     parts = []
     for i, m in enumerate(["C5", "E5", "G5", "C6", "E6", "G6", "C7"]):
         parts.append((i * 0.05, osc("tri", hz(midi(m)), int(0.3 * SR), 6) * expdecay(int(0.3 * SR), 0.1)))
     x = seq(parts, 0.65) + 0.2 * sweep(800, 3200, 0.65, "sine") * np.sin(np.linspace(0, math.pi, int(0.65 * SR)))
-    E["ゲージ回復2.mp3"] = (x, 0.65)
+    E["ゲージ回復2.mp3"] = (x, -14)
     arp = chime(["G5", "C6", "E6", "G6"], 0.09, 0.3, "saw", 6)
     x = seq([(0.0, arp)] + [(0.36, 0.5 * osc("saw", hz(midi(m)), int(1.5 * SR), 7, vib=0.004)
                                    * env(int(1.5 * SR), 0.02, 0.4, 0.6, 0.6)) for m in ("C5", "E5", "G5", "C6")]
             + [(0.36, 0.6 * chime(["C7", "G7", "C8"], 0.07, 0.6, "sine"))], 2.0)
-    E["ステータス上昇魔法2.mp3"] = (x, 0.8)
+    E["ステータス上昇魔法2.mp3"] = (x, -12)
     n = int(2.4 * SR)
     x = boom(2.4, 80, 28, 0.8, rng, lo=20, hi=900) * 1.1
     x += 0.3 * sweep(220, 55, 2.4, "saw", bright=4) * expdecay(n, 0.7)
-    E["ドーン.mp3"] = (x, 0.9)
+    E["ドーン.mp3"] = (x, -10)
     return E
 
 
+def momentary_max(x):
+    """Highest loudness of any 400 ms window (LUFS) of a mono effect played on both sides."""
+    n = max(len(x), int(0.4 * SR))
+    y = fit(x, n)
+    y = np.fft.irfft(np.fft.rfft(y) * k_weight_response(np.fft.rfftfreq(n, 1 / SR)), n)
+    blk = int(0.4 * SR)
+    c = np.concatenate([[0.0], np.cumsum(y * y)])
+    starts = np.arange(0, n - blk + 1, int(0.05 * SR))
+    ms = 2 * (c[starts + blk] - c[starts]) / blk
+    return -0.691 + 10 * math.log10(max(ms.max(), 1e-12))
+
+
+def decoded_peak(path):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "d.wav")
+        subprocess.run(["lame", "--quiet", "--decode", path, wav], check=True)
+        with wave.open(wav) as w:
+            pcm = np.frombuffer(w.readframes(w.getnframes()), "<i2")
+    return 20 * math.log10(np.max(np.abs(pcm)) / 32768 + 1e-12)
+
+
 def make_effects(dest):
-    worst = -99.0
+    """Each effect is levelled to its loudness (frequent ones quieter), never above
+    -2 dBFS before encoding; the decoded file is checked to stay under -1 dBFS."""
     table = effects()
     assert sorted(table) == sorted(scores.EFFECT_FILES), "effect files differ from the catalogue"
-    for name, (x, peak) in table.items():
+    worst = -99.0
+    for name, (x, target) in table.items():
         x = x - np.mean(x)
-        n = len(x)
-        fade = min(int(0.01 * SR), n // 4)
+        fade = min(int(0.01 * SR), len(x) // 4)
         x[-fade:] *= np.linspace(1, 0, fade)
-        # peak level; at most -1.5 dBFS before encoding so the decoded file stays under -1 dBFS
-        x = x / (np.max(np.abs(x)) + 1e-12) * min(peak, 10 ** (-1.5 / 20))
-        worst = max(worst, peak_db(x))
-        encode_mp3(x, os.path.join(dest, name))
-    print("  %d effects, highest peak %.2f dBFS before encoding" % (len(table), worst))
+        gain = min(10 ** ((target - momentary_max(x)) / 20), 10 ** (-2.0 / 20) / np.max(np.abs(x)))
+        x = x * gain
+        path = os.path.join(dest, name)
+        for _ in range(4):
+            encode_mp3(x, path)
+            pk = decoded_peak(path)
+            if pk <= -1.1:
+                break
+            x = x * 10 ** ((-1.5 - pk) / 20)
+        worst = max(worst, pk)
+        print("  %-24s %5.2f s  %6.1f LUFS momentary max, peak %5.2f dBFS" % (name, len(x) / SR, momentary_max(x), pk))
+    print("  %d effects, highest decoded peak %.2f dBFS" % (len(table), worst))
 
 
 def main():
