@@ -131,7 +131,7 @@ TEST_F(BackgroundTest, StarMotionByClassAndSpeed) {
     s.y = 100;
     frame(c.speed);
     EXPECT_DOUBLE_EQ(s.y, 100 + c.step);
-    const HlDraw& d = drawsOf("gfxLine")[c.index];
+    const HlDraw d = drawsOf("gfxLine").at(c.index);
     EXPECT_EQ(d.a[0], 100);
     EXPECT_EQ(d.a[1], static_cast<int32_t>(100 + c.step));
     EXPECT_EQ(d.a[2], 101);
@@ -167,7 +167,7 @@ TEST_F(BackgroundTest, StarsMoveWithTheWorldShake) {
   shakes[SHAKE_WORLD][0].offsetX = -5;
   shakes[SHAKE_WORLD][0].offsetY = 0.5;
   frame();
-  const HlDraw& d = drawsOf("gfxLine")[6];
+  const HlDraw d = drawsOf("gfxLine").at(6);
   EXPECT_EQ(d.a[0], 95);
   EXPECT_EQ(d.a[1], 200);  // trunc(200.5) + 0.5, truncated again
   EXPECT_EQ(d.a[2], 96);
