@@ -236,6 +236,25 @@ struct AutoPlayer {
         if (e.kind == KIND_TARGET) consider(i, 1.0);
         else if (e.kind == KIND_WANDERER && e.state == 10) consider(i, 3.0);
       }
+    if (best >= 0 && stageNo == 15 && enemies[best].kind == KIND_BOSS && enemies[best].state == 2) {
+      // The circling boss: turn its core about the pivot, frame by frame, until
+      // a front shot fired now would meet it; stand under that point.
+      const EnemySlot& e = enemies[best];
+      const double step = e.swayAmp * 3.1415927410125732 / 180.0;
+      double dx = e.x - e.targetX, dy = e.y - e.targetY;
+      const double c = std::cos(step), s = std::sin(step);
+      double shotY = py - FIGHTER_HALF_H - 10.0;
+      for (int t = 1; t <= 150; ++t) {
+        double nx = dx * c - dy * s, ny = dy * c + dx * s;
+        dx = nx;
+        dy = ny;
+        shotY -= 5.0;
+        if (shotY <= e.targetY + dy) {
+          double x = e.targetX + dx;
+          return x < PLAYER_MIN_X ? PLAYER_MIN_X : x > PLAYER_MAX_X ? PLAYER_MAX_X : x;
+        }
+      }
+    }
     if (best >= 0) {
       const EnemySlot& e = enemies[best];
       double vx, vy;
