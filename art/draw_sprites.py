@@ -585,41 +585,63 @@ def boss_phoenix(attack):
     cx, cy = 120, 100
 
     def draw(c):
-        # great swept wings, facing down
-        wing = [(0, 30), (30, 26), (70, 8), (118, 2), (112, 22), (96, 40), (116, 62), (96, 82), (74, 100),
-                (90, 128), (60, 140), (34, 150), (18, 176), (0, 186)]
-        hull(c, mirrored(cx, wing), "red", "red3", x0=2, x1=238, shade="#24020a", width=1.4)
-        # feather plates
-        c.set_line_width(1.4)
-        for k in range(5):
-            y = 24 + k * 18
-            for s in (-1, 1):
-                src(c, "red3", 0.9)
-                c.move_to(cx + s * 22, y + 10)
-                c.curve_to(cx + s * 60, y, cx + s * 88, y - 4 - k, cx + s * (108 - 8 * k), y - 10 - k * 2)
+        # the wing membrane, dark, under the feathers
+        wing = [(0, 30), (30, 22), (70, 6), (116, 4), (112, 30), (100, 60), (104, 84), (80, 104), (60, 132),
+                (34, 150), (18, 176), (0, 186)]
+        hull(c, mirrored(cx, wing), "red3", "#24020a", x0=2, x1=238, shade="#24020a", width=1.4)
+        # feathers fanning out from the shoulders, back to front
+        for s_ in (-1, 1):
+            for k in range(6):
+                a = math.radians(-12 + k * 14)
+                L = 104 - k * 9
+                base = (cx + s_ * 16, 40 + k * 9)
+                tip = (base[0] + s_ * L * math.cos(a), base[1] + L * math.sin(a) - 8)
+                nx, ny = -math.sin(a) * 7, math.cos(a) * 7
+                pts = [(base[0], base[1] - 4), (tip[0] - s_ * 10 * math.cos(a) + s_ * 0 * nx, tip[1] - ny * 0.9),
+                       tip, (tip[0] - s_ * 16 * math.cos(a), tip[1] + ny * 0.9), (base[0], base[1] + 8)]
+                poly(c, pts)
+                src(c, lin(base[0], base[1], tip[0], tip[1], (0, "red3"), (0.45, "red2"), (0.8, "red"),
+                           (1, "amber" if attack else "orange")))
+                c.fill_preserve()
+                src(c, EDGE)
+                c.set_line_width(1.0)
                 c.stroke()
-        c.set_line_width(1.6)
-        for s in (-1, 1):
-            src(c, "amber" if attack else "orange", 0.95 if attack else 0.7)
-            c.move_to(cx + s * 26, 44)
-            c.curve_to(cx + s * 60, 34, cx + s * 90, 22, cx + s * 112, 6)
+                # a glowing vein along each feather
+                src(c, lin(base[0], base[1], tip[0], tip[1], (0, "amber", 0.0), (1, "hot" if attack else "amber",
+                                                                                   0.9 if attack else 0.55)))
+                c.set_line_width(1.3)
+                c.move_to(base[0] + s_ * 8, base[1] + 2)
+                c.line_to(tip[0] - s_ * 6 * math.cos(a), tip[1])
+                c.stroke()
+        # tail plumes below the body
+        for s_ in (-1, 0, 1):
+            poly(c, [(cx + s_ * 6 - 6, 150), (cx + s_ * 22, 190 - abs(s_) * 8), (cx + s_ * 6 + 6, 150)])
+            src(c, lin(0, 150, 0, 192, (0, "red2"), (1, "orange")))
+            c.fill_preserve()
+            src(c, EDGE)
+            c.set_line_width(1)
             c.stroke()
         # the body
         body = [(0, 10), (14, 20), (22, 50), (24, 100), (18, 140), (10, 168), (0, 176)]
-        hull(c, mirrored(cx, body), "#ff7a5a", "red3", x0=cx - 24, x1=cx + 24, shade="#3a0410", width=1.3)
-        # head crest at the top and eyes
-        for s in (-1, 1):
-            glowdot(c, cx + s * 9, 34, 4.2 if attack else 3.2, "amber", core="hot")
+        hull(c, mirrored(cx, body), "#ff8a6a", "red3", x0=cx - 24, x1=cx + 24, shade="#3a0410", width=1.3)
+        c.set_line_width(1.2)
+        src(c, "red3", 0.9)
+        for y in (60, 80, 122, 142):
+            c.move_to(cx - 20, y)
+            c.curve_to(cx - 8, y + 5, cx + 8, y + 5, cx + 20, y)
+            c.stroke()
+        # eyes
+        for s_ in (-1, 1):
+            glowdot(c, cx + s_ * 9, 34, 4.4 if attack else 3.2, "amber", core="hot")
         # chest core
-        src(c, rad(cx, cy, 16, (0, "#ffffff"), (0.35, "hot"), (0.7, "amber" if attack else "orange"),
-                   (1, "red2")))
+        src(c, rad(cx, cy, 16, (0, "#ffffff"), (0.35, "hot"), (0.7, "amber" if attack else "orange"), (1, "red2")))
         circle(c, cx, cy, 13)
         c.fill()
         # the maw 70 pixels below the centre
         my = cy + 70
         if attack:
-            for s in (-1, 1):
-                poly(c, [(cx + s * 4, my - 14), (cx + s * 20, my - 4), (cx + s * 16, my + 12), (cx + s * 5, my + 4)])
+            for s_ in (-1, 1):
+                poly(c, [(cx + s_ * 4, my - 14), (cx + s_ * 20, my - 4), (cx + s_ * 16, my + 12), (cx + s_ * 5, my + 4)])
                 src(c, "red2")
                 c.fill_preserve()
                 src(c, EDGE)
@@ -634,10 +656,6 @@ def boss_phoenix(attack):
             src(c, EDGE)
             c.stroke()
             glowdot(c, cx, my - 2, 6, "orange", core="hot")
-        # wing-tip lights
-        for s in (-1, 1):
-            glowdot(c, cx + s * 112, 10, 4 if attack else 3, "amber", core="hot")
-            glowdot(c, cx + s * 90, 128, 3, "orange")
     return layer(W, H, draw, glow=2.5, strength=0.65 if attack else 0.5, boost=1.3 if attack else 1.0)
 
 
