@@ -54,6 +54,8 @@ constexpr int AUTO_HORIZON_FRAMES = 30;  // how far ahead threats are predicted
 constexpr int AUTO_MENU_GAP_FRAMES = 11; // release time between two menu presses (the lock-out is 10)
 constexpr double AUTO_MARGIN = 3.0;      // pixels of safety added to every hit box
 constexpr double AUTO_HOME_Y = 630.0;    // where the fighter likes to fly
+constexpr double AUTO_HIGHEST_Y = 540.0; // it climbs no higher to shorten its shots' way
+constexpr double AUTO_SHOT_GAP = 320.0;  // how far below a target it likes to be
 constexpr double FIGHTER_HALF_W = 8.0, FIGHTER_HALF_H = 20.0;  // half of the 16 x 40 hit box
 
 // How much the autoplayer wants a card: 0 means never buy it.
@@ -207,8 +209,10 @@ struct AutoPlayer {
     return false;
   }
 
-  // Where the fighter wants to be in x, ignoring danger.
-  double goalX() const {
+  // Where the fighter wants to be, ignoring danger: under its target, close
+  // enough below it that the slow front shot does not take long to climb.
+  double goalX(double* wantY) const {
+    *wantY = AUTO_HOME_Y;
     const double px = player.x, py = player.y;
     int best = -1;
     double bestScore = 1e18;
@@ -236,6 +240,10 @@ struct AutoPlayer {
         if (e.kind == KIND_TARGET) consider(i, 1.0);
         else if (e.kind == KIND_WANDERER && e.state == 10) consider(i, 3.0);
       }
+    if (best >= 0) {
+      double y = enemies[best].y + enemies[best].hitH / 2 + AUTO_SHOT_GAP;
+      *wantY = y < AUTO_HIGHEST_Y ? AUTO_HIGHEST_Y : y > AUTO_HOME_Y ? AUTO_HOME_Y : y;
+    }
     if (best >= 0 && stageNo == 15 && enemies[best].kind == KIND_BOSS && enemies[best].state == 2) {
       // The circling boss: turn its core about the pivot, frame by frame, until
       // a front shot fired now would meet it; stand under that point.
@@ -365,7 +373,8 @@ struct AutoPlayer {
       else if (worth > 0) sweep(it.x, it.y, 0, 2, it.hitW / 2, it.hitH / 2, 0, worth, true, false);
     }
 
-    double gx = goalX(), gy = AUTO_HOME_Y;
+    double gy = AUTO_HOME_Y;
+    double gx = goalX(&gy);
     // A good item that will reach the fighter's row soon and can be met there.
     double bestItem = 0;
     for (int k = 0; k < ITEM_COUNT; ++k) {
