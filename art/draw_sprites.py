@@ -983,54 +983,71 @@ def explosion_frame(i):
 
 # --- backdrop: a great planet seen above its horizon ----------------------------------
 
+def sample(tex, v, u):
+    """Bilinear lookup in a texture that wraps around in u; u, v in 0..1."""
+    h, w = tex.shape
+    x = (u % 1.0) * w
+    y = np.clip(v, 0, 1) * (h - 1)
+    x0, y0 = np.floor(x).astype(int), np.floor(y).astype(int)
+    fx, fy = x - x0, y - y0
+    x1, y1 = (x0 + 1) % w, np.minimum(y0 + 1, h - 1)
+    x0 %= w
+    top = tex[y0, x0] * (1 - fx) + tex[y0, x1] * fx
+    bot = tex[y1, x0] * (1 - fx) + tex[y1, x1] * fx
+    return top * (1 - fy) + bot * fy
+
+
 def make_backdrop():
+    """A gas giant rising above its horizon: tilted cloud bands with turbulence,
+    a great storm, lit from the upper left, with a cyan atmosphere at the limb."""
     N = 1024
     y, x = np.mgrid[0:N, 0:N].astype(np.float64)
-    cx, cy, R = 512.0, 540.0, 440.0
-    dx, dy = (x - cx) / R, (y - cy) / R
+    cx, cy, R = 512.0, 530.0, 450.0
+    dx, dy = (x - cx + 0.5) / R, (y - cy + 0.5) / R
     d2 = dx * dx + dy * dy
-    inside = d2 <= 1.0
     dz = np.sqrt(np.clip(1.0 - d2, 0, 1))
-    # light from the upper left, a little behind
-    L = np.array([-0.55, -0.62, 0.56])
+    L = np.array([-0.5, -0.66, 0.56])
     L /= np.linalg.norm(L)
     lam = np.clip(dx * L[0] + dy * L[1] + dz * L[2], 0, 1)
-    # latitude bands with turbulence (seeded sums of sines)
+    # planet coordinates, the axis tilted a little
+    tilt = math.radians(14)
+    px = dx * math.cos(tilt) + dy * math.sin(tilt)
+    py = -dx * math.sin(tilt) + dy * math.cos(tilt)
+    lat = np.arcsin(np.clip(py, -1, 1))
+    lon = np.arctan2(px, np.maximum(dz, 1e-6))
+    u = lon / TAU + 0.5
+    v = lat / math.pi + 0.5
+    turb = sample(fbm(256, 512, 2026, base=6, octaves=5), v, u * 2)
+    fine = sample(fbm(256, 512, 2027, base=16, octaves=4), v, u * 2)
     rng = np.random.default_rng(2026)
-    lat = dy / np.maximum(dz, 1e-6) * 0.0 + np.arcsin(np.clip(dy, -1, 1))
-    lon = np.arctan2(dx, np.maximum(dz, 1e-6))
-    warp = np.zeros_like(x)
-    for k in range(6):
-        f = 2.0 ** k * rng.uniform(1.5, 2.5)
-        ph = rng.uniform(0, TAU, 2)
-        warp += np.sin(lon * f * 1.7 + ph[0] + np.sin(lat * f * 3 + ph[1])) / (1.6 ** k)
     bands = np.zeros_like(x)
-    for k in range(5):
-        f = rng.uniform(6, 24)
-        bands += np.sin(lat * f + warp * 0.35 + rng.uniform(0, TAU)) * rng.uniform(0.4, 1.0)
-    bands = 0.5 + 0.5 * np.tanh(bands * 0.6)
-    # colours: deep ocean blue to pale cyan-violet cloud bands
-    c_deep = np.array([0.05, 0.12, 0.42])
-    c_band = np.array([0.36, 0.62, 0.95])
-    c_pale = np.array([0.78, 0.82, 1.0])
-    col = c_deep[None, None, :] * (1 - bands[..., None]) + c_band[None, None, :] * bands[..., None]
-    storms = np.clip(np.sin(lon * 5 + warp) * np.sin(lat * 9 - warp * 0.5), 0, 1) ** 6
-    col = col * (1 - storms[..., None] * 0.6) + c_pale[None, None, :] * storms[..., None] * 0.6
-    shade = 0.08 + 0.92 * lam ** 0.8
+    for k in range(4):
+        f = (7, 12, 19, 31)[k]
+        bands += np.sin(lat * f + (turb - 0.5) * (1.4 + 0.6 * k) + rng.uniform(0, TAU)) * (1.0, 0.6, 0.35, 0.2)[k]
+    bands = 0.5 + 0.5 * np.tanh(bands * 1.1 + (fine - 0.5) * 0.8)
+    # a great storm, an oval in the southern bands
+    sx, sy = (lon + 0.25) / 0.24, (lat + 0.62) / 0.09
+    sr2 = sx * sx + sy * sy
+    swirl = np.exp(-sr2) * (0.6 + 0.4 * np.sin(np.sqrt(sr2) * 9 + np.arctan2(sy, sx) * 2 + turb * 4))
+    c_deep = np.array([0.04, 0.10, 0.36])
+    c_blue = np.array([0.16, 0.38, 0.86])
+    c_teal = np.array([0.30, 0.74, 0.92])
+    c_pale = np.array([0.80, 0.82, 1.00])
+    b = bands[..., None]
+    col = np.where(b < 0.5, c_deep + (c_blue - c_deep) * (b / 0.5), c_blue + (c_teal - c_blue) * ((b - 0.5) / 0.5))
+    wisps = np.clip((fine - 0.62) * 4, 0, 1) * bands
+    col = col + (c_pale - col) * (wisps[..., None] * 0.55)
+    col = col + (c_pale - col) * (swirl[..., None] * 0.75)
+    shade = 0.05 + 0.95 * lam ** 0.85
     col = col * shade[..., None]
     # atmosphere: a cyan limb, brightest on the lit side
     limb = np.clip(1.0 - dz, 0, 1) ** 3
-    atm = np.array([0.4, 0.9, 1.0])
-    col = col + atm[None, None, :] * (limb * (0.25 + 0.9 * lam))[..., None]
-    # city-light speckles on the night side
-    night = np.clip(0.25 - lam, 0, 0.25) * 4
-    spk = rng.random(x.shape) ** 60 * night * bands
-    col = col + np.array([1.0, 0.75, 0.35])[None, None, :] * spk[..., None] * 0.8
-    # anti-aliased edge and an outer halo
+    atm = np.array([0.42, 0.9, 1.0])
+    col = col + atm[None, None, :] * (limb * (0.2 + 0.9 * lam))[..., None]
     dist = np.sqrt(d2) * R
     cover = np.clip(R - dist + 0.5, 0, 1)
-    halo = np.clip(1 - (dist - R) / 38.0, 0, 1) ** 2.2 * (dist > R - 1) * (0.35 + 0.65 * np.clip(
-        (-(dx * 0.55 + dy * 0.62) / np.maximum(np.sqrt(d2), 1e-6) + 0.2), 0, 1))
+    facing = np.clip(-(dx * 0.5 + dy * 0.66) / np.maximum(np.sqrt(d2), 1e-6) + 0.25, 0, 1)
+    halo = np.clip(1 - (dist - R) / 40.0, 0, 1) ** 2.2 * (dist > R - 1) * (0.3 + 0.7 * facing)
     col = np.clip(col, 0, 1)
     alpha = np.maximum(cover, halo * 0.85)
     rgb = col * cover[..., None] + atm[None, None, :] * (halo * 0.85 * (1 - cover))[..., None]

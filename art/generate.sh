@@ -10,7 +10,7 @@ PY=/usr/bin/python3   # Debian's interpreter, where python3-cairo and python3-nu
 
 bash "$HERE/setup.sh"
 mkdir -p "$DEST/image" "$DEST/sound" "$DEST/icon"
-export PYTHONHASHSEED=0
+export PYTHONHASHSEED=0 PYTHONDONTWRITEBYTECODE=1
 
 if [ "$WHAT" = all ] || [ "$WHAT" = images ]; then
   echo "art: pictures"
