@@ -161,7 +161,9 @@ void stepStage() {
   updatePopups();
   drawHitBoxes();
   pauseCheck();
-  if (deadlineMs > 0 && remainingMs <= 0)
+  // A started clock (deadline not 0) with no time left ends the game; a penalty
+  // may have moved the deadline below the clock's zero.
+  if (deadlineMs != 0 && remainingMs <= 0)
     endGameOnTimeUp();
   else
     testStageClear();
