@@ -109,6 +109,11 @@ struct InvariantChecker {
     if (!std::isfinite(v)) fail("%s[%d] is not finite (%g)", what, index, v);
   }
 
+  // Everything that moves stays within a few screens of the field: the table
+  // removes or turns round whatever leaves it, so a value far beyond means a
+  // runaway step (a division by a tiny distance, a speed that keeps growing).
+  static bool farAway(double x, double y) { return std::fabs(x) > 20000.0 || std::fabs(y) > 20000.0; }
+
   static bool validState(int32_t s) {
     return (s >= STATE_INIT && s <= STATE_BOSS_STAGE) || s == STATE_ENDING || s == STATE_AREA_SELECT;
   }
@@ -180,6 +185,7 @@ struct InvariantChecker {
                                     "swayRateY", "swayAmp", "scale"};
       for (size_t k = 0; k < sizeof d / sizeof d[0]; ++k)
         if (!std::isfinite(*d[k])) fail("enemies[%d].%s is not finite (%g)", i, NAMES[k], *d[k]);
+      if (farAway(e.x, e.y)) fail("enemies[%d] at (%g, %g), far outside the world", i, e.x, e.y);
       switch (e.kind) {
         case KIND_TARGET:
         case KIND_WANDERER:
@@ -218,6 +224,7 @@ struct InvariantChecker {
                           s.angleDeg, s.drawAngle, s.heading};
       for (size_t k = 0; k < sizeof d / sizeof d[0]; ++k)
         if (!std::isfinite(d[k])) fail("shots[%d] field %zu is not finite (%g)", i, k, d[k]);
+      if (farAway(s.x, s.y)) fail("shots[%d] at (%g, %g), far outside the world", i, s.x, s.y);
       if (s.kind < SHOT_FRONT || s.kind > SHOT_LASER) fail("shots[%d].kind %d", i, s.kind);
       if (s.weaponSlot < 0 || s.weaponSlot >= MAX_SLOTS) fail("shots[%d].weaponSlot %d", i, s.weaponSlot);
       else if (player.slotUsed[s.weaponSlot] != 1) fail("shots[%d] from the empty weapon slot %d", i, s.weaponSlot);
@@ -237,6 +244,7 @@ struct InvariantChecker {
       if (!it.used) continue;
       finite(it.x, "items.x", k);
       finite(it.y, "items.y", k);
+      if (farAway(it.x, it.y)) fail("items[%d] at (%g, %g), far outside the world", k, it.x, it.y);
       if (it.reward < 0 || it.reward >= REWARD_VALUE_COUNT) fail("items[%d].reward %d", k, it.reward);
       else if (it.value != rewardValue(it.reward)) fail("items[%d].value %d for reward %d", k, it.value, it.reward);
     }
