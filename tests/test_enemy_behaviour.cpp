@@ -163,7 +163,9 @@ TEST_F(EnemyBehaviour, TurnSlidesToTheGoalWhileTurningHalfACircle) {
     EXPECT_EQ(std::ceil(dist / 5 - 1e-9), frames) << "type " << c.type;
     EXPECT_NEAR(goal, e.x, 5.0);
     EXPECT_TRUE(e.angleDeg == 180 || e.angleDeg == -180);
-    if (c.type == 0) EXPECT_EQ(60, e.counter);
+    if (c.type == 0) {
+      EXPECT_EQ(60, e.counter);
+    }
   }
 }
 
@@ -333,7 +335,9 @@ TEST_F(EnemyBehaviour, ChaserReaimsEveryTwentyFramesThenLeavesThroughTheBottom) 
   while (e.state == ENEMY_CHASE && guard++ < 400) {
     const double gx = e.swayStep;
     frame();
-    if (e.state == ENEMY_CHASE) EXPECT_EQ(gx, e.swayStep) << "the way out is kept";
+    if (e.state == ENEMY_CHASE) {
+      EXPECT_EQ(gx, e.swayStep) << "the way out is kept";
+    }
   }
   EXPECT_EQ(ENEMY_RETURN, e.state);
   EXPECT_GT(e.y, 768);
