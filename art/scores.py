@@ -169,7 +169,7 @@ _s["outro"] = {"pad": 0.22, "arp": 0.14, "arp_pattern": "0123", "arp_bright": 8.
 
 # --- ending theme: calm and warm, F major, 84 beats a minute -----------------------------------
 ENDING = {
-    "step": 7875, "seed": 5, "serial": 505, "rt60": 2.6, "reverb": 0.45,
+    "step": 7875, "seed": 5, "serial": 505, "rt60": 2.6, "reverb": 0.45, "presence_db": 2.0,
     "bars": (bars("F C/E Dm Bb F Gm C C", "a") + bars("Bb C Am Dm Gm C F F", "b")
              + bars("F C/E Dm Bb F Gm C C", "a2")),
     "sections": {},

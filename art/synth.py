@@ -529,7 +529,18 @@ def render(song):
     ir = reverb_ir(song.get("rt60", 1.8) * 1.3, song.get("rt60", 1.8), song["seed"] + 1)
     mix = dry.x + circular_conv(wet.x, ir) * song.get("reverb", 0.35)
     mix += echo(dly.x, step * 3, 0.45)
-    return mix
+    return master_eq(mix, song.get("presence_db", 3.0))
+
+
+def master_eq(x, presence_db):
+    """Zero-phase, circular: a high-pass under 30 Hz (rumble only costs headroom) and a
+    broad presence lift around 3 kHz so the lead and the drums speak."""
+    n = x.shape[-1]
+    f = np.fft.rfftfreq(n, 1 / SR)
+    hp = 1 / np.sqrt(1 + (30.0 / np.maximum(f, 1e-3)) ** 8)
+    bell = 10 ** (presence_db / 20 * np.exp(-np.log2(np.maximum(f, 1) / 3000.0) ** 2 / 1.2) / 1)
+    g = hp * bell
+    return np.array([np.fft.irfft(np.fft.rfft(ch) * g, n) for ch in x])
 
 
 def make_music(dest):
