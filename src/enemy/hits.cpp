@@ -1,12 +1,296 @@
+// Hits between the player's side and one enemy, called per enemy by the enemy
+// and boss passes. Ordinary shots hurt once and vanish; bursts and beams pierce
+// and hurt each enemy at most once per CONTACT_COOLDOWN frames, remembered in the
+// contact table. A kill explodes, rolls for a drop, counts toward the stage,
+// splits large wanderers and frees the slot. Boss entries share damage.
 #include "enemy/hits.h"
+
+#include <cmath>
+
+#include "enemy/bosses.h"
+#include "enemy/enemy_table.h"
+#include "enemy/rewards.h"
+#include "enemy/stage_file.h"
+#include "flow/game_clock.h"
+#include "flow/game_math.h"
+#include "flow/game_state.h"
+#include "flow/shake.h"
+#include "kit/kit.h"
+#include "main/frame_loop.h"
+#include "player/player.h"
+#include "player/shots.h"
+#include "player/weapons.h"
+#include "view/assets.h"
+#include "view/effects.h"
+#include "view/popups.h"
 
 ContactRecord contacts[CONTACT_COUNT];
 
-void testEnemyHits(int32_t) {}
-void damageEnemy(int32_t, int32_t) {}
-void deleteEnemyContacts(int32_t, int32_t) {}
-void deleteShotContacts(int32_t, int32_t) {}
-void advanceContactCounters() {}
+namespace {
+
+constexpr int32_t STAGE_BOSS_15 = 15;
+constexpr int32_t STAGE_BOSS_25 = 25;
+constexpr int32_t BOSS_EXPLODING_15 = 3;   // slot 0's state while the stage-15 boss explodes
+constexpr int32_t BOSS_EXPLODING_25 = 99;  // slot 0's state while the final boss explodes
+constexpr uint32_t PLAYER_HIT_SHAKE = SHAKE_AXIS_XY | SHAKE_FRAMES_20 | SHAKE_AMP_5;  // 0x411
+constexpr int32_t HALF_WAY_SCROLL_SPEED = 2;
+constexpr int32_t FLASH_RED = 1;
+constexpr int32_t FLASH_BLUE_GLOW = 2;
+
+// How a destroyed wanderer splits: child type and the offsets of its children in
+// half sizes of the child (x, y).
+struct Split {
+  int32_t parentType;
+  int32_t childType;
+  int32_t children;
+  int32_t offsets[4][2];
+};
+constexpr Split SPLITS[] = {
+    {6, 5, 2, {{-1, 0}, {1, 0}, {0, 0}, {0, 0}}},     // medium: two small ones side by side
+    {7, 6, 4, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}},  // large: four medium ones around its centre
+};
+
+int32_t bossEntries() {
+  if (bossCount < 0) return 0;
+  return bossCount > ENEMY_COUNT ? ENEMY_COUNT : bossCount;
+}
+
+bool isBossLine(const EnemySlot& e) { return e.kind == KIND_BOSS; }
+bool isStage15BossZone(const EnemySlot& e) {
+  return stageNo == STAGE_BOSS_15 && isBossLine(e) && (e.type == BOSS_CORE || e.type == BOSS_SHIELD);
+}
+bool isLateAreaBoss(const EnemySlot& e) { return stageNo / 10 >= 2 && isBossLine(e); }
+
+bool shotsMayHit(const EnemySlot& e) {
+  if ((e.kind == KIND_TARGET || e.kind == KIND_WANDERER) && e.state >= 1) return true;
+  return isStage15BossZone(e) || isLateAreaBoss(e);
+}
+
+bool fighterMayTouch(const EnemySlot& e) {
+  if ((e.kind == KIND_TARGET || e.kind == KIND_PROJECTILE || e.kind == KIND_WANDERER) && e.state >= 1) return true;
+  return isStage15BossZone(e) || isLateAreaBoss(e);
+}
+
+// A wanderer steps back two frames and turns away with a little jitter.
+void bounceWanderer(int32_t i) {
+  EnemySlot& e = enemies[i];
+  e.x -= 2 * e.vx;
+  e.y -= 2 * e.vy;
+  e.angleDeg = -(randUpTo(30) - 15 + e.angleDeg);
+  e.angleRad = degToRad(e.angleDeg);
+  rerollSpeed(i);
+  e.vx = std::sin(e.angleRad) * e.speed;
+  e.vy = std::cos(e.angleRad) * e.speed;
+}
+
+// The contact record of a piercing shot on this enemy, made when missing; false
+// when the shot may not hurt the enemy now (still cooling down, or no room).
+bool piercingContactAllows(int32_t shotKind, int32_t shotIndex, const EnemySlot& e, int32_t i) {
+  for (ContactRecord& c : contacts) {
+    if (c.used < 1 || (c.shotKind != SHOT_BURST && c.shotKind != SHOT_LASER)) continue;
+    if (c.shotIndex != shotIndex || c.enemyType != e.type || c.enemyIndex != i) continue;
+    if (c.cooldown > 0) return false;
+    c.cooldown = CONTACT_COOLDOWN;
+    return true;
+  }
+  for (ContactRecord& c : contacts) {
+    if (c.used >= 1) continue;
+    c.enemyType = e.type;
+    c.used = 1;
+    c.shotKind = shotKind;
+    c.shotIndex = shotIndex;
+    c.enemyIndex = i;
+    c.cooldown = CONTACT_COOLDOWN;
+    return true;
+  }
+  return false;  // a full table: the piercing shot does no damage this time
+}
+
+int32_t saturatingSub(int32_t a, int32_t b) {
+  const int64_t r = static_cast<int64_t>(a) - b;
+  return r < INT32_MIN ? INT32_MIN : r > INT32_MAX ? INT32_MAX : static_cast<int32_t>(r);
+}
+
+void splitWanderer(int32_t type, double px, double py) {
+  for (const Split& split : SPLITS) {
+    if (split.parentType != type) continue;
+    for (int32_t k = 0; k < split.children; ++k) {
+      int32_t s = -1;
+      for (int32_t j = 0; j < ENEMY_COUNT; ++j)
+        if (enemies[j].state < 1) {
+          s = j;
+          break;
+        }
+      if (s < 0) return;  // a full table: the remaining children are not made
+      spawnWanderer(s, split.childType, KIND_WANDERER);
+      EnemySlot& child = enemies[s];
+      const int32_t hw = child.frameW / 2;
+      const int32_t hh = child.frameH / 2;
+      child.anchorX = child.x = px + split.offsets[k][0] * hw;
+      child.anchorY = child.y = py + split.offsets[k][1] * hh;
+      child.timer = 0;
+      child.counter = randUpTo(300);
+      child.safeTimer = 0;
+    }
+  }
+}
+
+void killOrdinaryEnemy(int32_t i) {
+  EnemySlot& e = enemies[i];
+  const int32_t kind = e.kind;
+  const int32_t type = e.type;
+  const double x = e.x;
+  const double y = e.y;
+  deleteEnemyContacts(type, i);
+  spawnExplosion(x, y, type);
+  rollReward(i);
+  if (kind == KIND_TARGET) {
+    enemiesCleared += 1;
+  } else if (kind == KIND_WANDERER) {
+    splitWanderer(type, x, y);
+  }
+  clearEnemy(i);
+}
+
+void damageStage15Core(int32_t i, int32_t damage) {
+  enemies[0].hitFlash = FLASH_RED;
+  const int32_t n = bossEntries();
+  for (int32_t j = 0; j < n; ++j) {
+    enemies[j].swayStep += damage;
+    enemies[j].hp = saturatingSub(enemies[j].hp, damage);
+  }
+  if (enemies[i].hp > 0) {
+    sndPlay(seHit, SND_ONCE, 1);
+    return;
+  }
+  stateFrame = 0;
+  clockRunning = 0;
+  enemies[0].state = BOSS_EXPLODING_15;
+  for (int32_t j = 1; j < n; ++j) {
+    deleteEnemyContacts(enemies[j].type, j);
+    enemies[j].state = 0;
+  }
+}
+
+void damageFinalBoss(int32_t i, int32_t damage) {
+  enemies[i].hitFlash = FLASH_RED;
+  const int32_t n = bossEntries();
+  for (int32_t j = 0; j < n; ++j) enemies[j].hp = saturatingSub(enemies[j].hp, damage);
+  if (enemies[i].hp > 0) {
+    sndPlay(seHit, SND_ONCE, 1);
+    return;
+  }
+  if (stageNo != STAGE_BOSS_25) return;
+  enemies[0].state = BOSS_EXPLODING_25;
+  stateFrame = 0;
+  clockRunning = 0;
+  for (int32_t j = 0; j < n; ++j) deleteEnemyContacts(enemies[j].type, j);
+}
+
+// The fighter's side of a collision: ten seconds, a panel shake, the blink.
+void penalisePlayer() {
+  shakeRequests[SHAKE_PANEL][0] = PLAYER_HIT_SHAKE;
+  const int64_t deadline = static_cast<int64_t>(deadlineMs) + static_cast<int64_t>(rewardValue(player.hitPenaltyIndex)) * 1000;
+  deadlineMs = deadline < INT32_MIN ? INT32_MIN : deadline > INT32_MAX ? INT32_MAX : static_cast<int32_t>(deadline);
+  sndPlay(sePenalty, SND_ONCE, 1);
+  spawnPopup(player.hitPenaltyIndex);
+  player.blinkFrames = BLINK_FRAMES;
+}
+
+}  // namespace
+
+void testEnemyHits(int32_t i) {
+  if (i < 0 || i >= ENEMY_COUNT) return;
+  EnemySlot& e = enemies[i];
+  if (player.alive != 1 || e.safeTimer != 0) return;
+
+  if (shotsMayHit(e)) {
+    for (int32_t j = 0; j < SHOT_COUNT; ++j) {
+      ShotSlot& s = shots[j];
+      if (s.used == 0) continue;
+      const bool beam = s.kind == SHOT_LASER;
+      const double cx = beam ? s.beamLeft + s.hitW * 0.5 : s.x;
+      const double cy = beam ? s.beamTop + s.hitH * 0.5 : s.y;
+      if (!boxesOverlap(e.x, e.y, e.hitW, e.hitH, cx, cy, s.hitW, s.hitH)) {
+        if (e.type == BOSS_SHIELD && beam && s.tracking == 0) s.tracking = 1;  // nothing holds the beam back here
+        continue;
+      }
+      if (s.kind == SHOT_BURST || beam) {
+        if (e.type == BOSS_SHIELD && beam) {
+          s.tracking = 0;
+          s.y = e.hitH * 0.5 + e.y + s.h * 0.5;  // the head stops just below the entry
+        }
+        if (piercingContactAllows(s.kind, j, e, i)) {
+          damageEnemy(i, s.damage);
+          spawnSparks(j, 0);
+        }
+      } else {
+        damageEnemy(i, s.damage);
+        spawnSparks(j, 0);
+        if (s.kind == SHOT_BOMB) spawnShot(s.weaponSlot, SHOT_BURST, j);
+        removeShot(j);
+      }
+      if (e.kind == KIND_WANDERER && shotBounceCooldown[i][j] < 1) {
+        bounceWanderer(i);
+        shotBounceCooldown[i][j] = BOUNCE_COOLDOWN;
+      }
+      if (e.hp <= 0) break;
+    }
+  }
+
+  if (player.blinkFrames != 0) return;
+  if (!fighterMayTouch(e)) return;
+  if (!boxesOverlap(e.x, e.y, e.hitW, e.hitH, player.x, player.y, player.hitW, player.hitH)) return;
+  penalisePlayer();
+  if (e.kind == KIND_WANDERER && playerBounceCooldown[i] < 1) {
+    bounceWanderer(i);
+    playerBounceCooldown[i] = BOUNCE_COOLDOWN;
+  }
+  if (e.hp > 0) {
+    damageEnemy(i, player.contactDamage);
+    spawnSparks(0, 1);
+  }
+}
+
+void damageEnemy(int32_t i, int32_t damage) {
+  if (i < 0 || i >= ENEMY_COUNT) return;
+  EnemySlot& e = enemies[i];
+  if (e.kind == KIND_TARGET || e.kind == KIND_WANDERER) {
+    e.hp = saturatingSub(e.hp, damage);
+    e.hitFlash = FLASH_RED;
+    if (e.hp > 0) {
+      sndPlay(seHit, SND_ONCE, 1);
+    } else {
+      killOrdinaryEnemy(i);
+    }
+    // Half of the stage's targets gone (rounded down): the stars speed up.
+    if (enemiesCleared >= enemiesToClear / 2) scrollSpeed = HALF_WAY_SCROLL_SPEED;
+  } else if (stageNo == STAGE_BOSS_15 && isBossLine(e) && e.type == BOSS_CORE) {
+    damageStage15Core(i, damage);
+  } else if (isLateAreaBoss(e)) {
+    damageFinalBoss(i, damage);
+  } else if (stageNo == STAGE_BOSS_15 && isBossLine(e) && e.type == BOSS_SHIELD) {
+    e.hitFlash = FLASH_BLUE_GLOW;
+    sndPlay(seBlocked, SND_ONCE, 1);
+  }
+  // Projectiles and anything else take no damage.
+}
+
+void deleteEnemyContacts(int32_t enemyType, int32_t enemyIndex) {
+  for (ContactRecord& c : contacts)
+    if (c.used >= 1 && c.enemyType == enemyType && c.enemyIndex == enemyIndex) c = {};
+}
+
+void deleteShotContacts(int32_t shotKind, int32_t shotIndex) {
+  for (ContactRecord& c : contacts)
+    if (c.used >= 1 && c.shotKind == shotKind && c.shotIndex == shotIndex) c = {};
+}
+
+void advanceContactCounters() {
+  for (ContactRecord& c : contacts)
+    if (c.used != 0 && c.cooldown > 0) --c.cooldown;
+}
+
 void resetContacts() {
   for (auto& c : contacts) c = {};
 }
