@@ -56,7 +56,7 @@ def fighter_frame(bank, flick):
             c.fill()
             glowdot(c, x, 54.5, 2.4 if flick == 0 else 2.0, "cyan")
         # wings
-        wing = [(0, 22), (5, 25), (21, 42), (22, 47), (8, 47), (5, 51), (0, 51)]
+        wing = [(0, 22), (5, 25), (19.5, 42), (20.5, 47), (8, 47), (5, 51), (0, 51)]
         pts = mirrored(cx, wing, sl, sr, dx)
         poly(c, pts)
         light_l = 1.0 if bank >= 0 else 0.6
@@ -89,12 +89,12 @@ def fighter_frame(bank, flick):
         for side, s in ((1, sr), (-1, sl)):
             src(c, "cyan", 0.95)
             c.move_to(cx + dx + side * 6 * s, 29)
-            c.line_to(cx + dx + side * 18 * s, 42)
+            c.line_to(cx + dx + side * 16.5 * s, 42)
             c.stroke()
             src(c, "silver4", 0.7)
             c.set_line_width(0.7)
             c.move_to(cx + dx + side * 7 * s, 46.5)
-            c.line_to(cx + dx + side * 20 * s, 46.5)
+            c.line_to(cx + dx + side * 18.5 * s, 46.5)
             c.stroke()
             c.set_line_width(1.1)
         # canopy
@@ -105,8 +105,8 @@ def fighter_frame(bank, flick):
         src(c, "#ffffff", 0.9)
         c.fill()
         # wing-tip lights
-        glowdot(c, cx + dx + 21.5 * sr, 45, 2.2, "cyan")
-        glowdot(c, cx + dx - 21.5 * sl, 45, 2.2, "cyan")
+        glowdot(c, cx + dx + 20 * sr, 45, 2.0, "cyan")
+        glowdot(c, cx + dx - 20 * sl, 45, 2.0, "cyan")
 
     return layer(FIGHTER_W, FIGHTER_H, draw, glow=1.6, strength=0.7)
 
@@ -159,15 +159,15 @@ def make_player_shots():
     out("p_bullet02.png", layer(12, 12, back, glow=1.0, strength=0.9))
 
     def missile(c):
-        src(c, lin(0, 16, 0, 22, (0, "#ffffff"), (0.3, "amber"), (1, "orange", 0.0)))
-        ellipse(c, 5, 18.5, 2, 3.5)
+        src(c, lin(0, 16, 0, 21, (0, "#ffffff"), (0.3, "amber"), (1, "orange", 0.0)))
+        ellipse(c, 5, 18, 1.8, 3)
         c.fill()
         body = [(0, 1), (1.6, 4), (1.8, 15), (0, 16)]
         poly(c, mirrored(5, body))
         src(c, lin(3, 0, 7, 0, (0, "silver2"), (0.4, "#ffffff"), (1, "silver3")))
         c.fill()
         for s in (-1, 1):
-            poly(c, [(5 + s * 1.8, 10), (5 + s * 4.3, 15), (5 + s * 4.3, 16.5), (5 + s * 1.8, 15)])
+            poly(c, [(5 + s * 1.8, 10), (5 + s * 3.8, 15), (5 + s * 3.8, 16.5), (5 + s * 1.8, 15)])
             src(c, "silver3")
             c.fill()
         poly(c, mirrored(5, [(0, 1), (1.3, 3.5), (0, 4.2)]))
@@ -181,7 +181,7 @@ def make_player_shots():
         c.fill()
         c.set_line_width(1.1)
         src(c, "#ffffff", 0.8)
-        ellipse(c, 8, 8, 7.2, 2.6)
+        ellipse(c, 8, 8, 6.4, 2.4)
         c.stroke()
     out("p_bullet04.png", layer(16, 16, bomb, glow=1.2, strength=0.8))
 
@@ -236,8 +236,8 @@ def enemy_spinner(frame):
             c.save()
             c.translate(cx, cy + 2)
             c.rotate(a)
-            poly(c, [(4, -2.5), (21, -4.5), (23, 0), (21, 3), (4, 2.5)])
-            src(c, lin(4, 0, 23, 0, (0, "orange2"), (0.7, "orange"), (1, "amber")))
+            poly(c, [(4, -2.5), (18, -4.5), (20, 0), (18, 3), (4, 2.5)])
+            src(c, lin(4, 0, 20, 0, (0, "orange2"), (0.7, "orange"), (1, "amber")))
             c.fill_preserve()
             src(c, EDGE)
             c.set_line_width(0.9)
@@ -260,7 +260,7 @@ def enemy_spinner(frame):
 def enemy_dart(frame):
     def draw(c):
         cx = 24
-        wing = [(0, 3), (3, 10), (6, 20), (22, 14), (23, 19), (12, 34), (6, 44), (0, 40)]
+        wing = [(0, 3), (3, 10), (6, 20), (20.5, 14), (21.5, 19), (12, 34), (6, 44), (0, 40)]
         hull(c, mirrored(cx, wing), "red", "red2", x0=2, x1=46, shade="red3")
         body = [(0, 3), (3.5, 12), (4.5, 30), (2.5, 42), (0, 43)]
         hull(c, mirrored(cx, body), "#ff8a8a", "red2", x0=cx - 5, x1=cx + 5, shade="red3", width=0.8)
@@ -273,7 +273,7 @@ def enemy_dart(frame):
         glowdot(c, cx, 13, 2.8, "amber", core="hot")
         on = 1.0 if frame == 1 else 0.45
         for s in (-1, 1):
-            glowdot(c, cx + s * 21, 16.5, 2.6 * on + 0.6, "amber" if frame == 1 else "orange")
+            glowdot(c, cx + s * 19.5, 16.5, 2.6 * on + 0.6, "amber" if frame == 1 else "orange")
             src(c, lin(0, 38, 0, 47, (0, "hot", on), (0.5, "orange", 0.8 * on), (1, "red", 0)))
             ellipse(c, cx + s * 4, 43, 1.8, 4.5)
             c.fill()
@@ -343,7 +343,7 @@ def enemy_ray(frame):
         cx, cy = 24, 14
         spread = 1.0 if frame == 1 else 0.78
         lift = 0 if frame == 1 else -3
-        wing = [(0, 3), (6, 6), (22 * spread, 8 + lift), (23 * spread, 12 + lift), (12, 18), (6, 24), (0, 21)]
+        wing = [(0, 3), (6, 6), (20.5 * spread, 8 + lift), (21.5 * spread, 12 + lift), (12, 18), (6, 24), (0, 21)]
         hull(c, mirrored(cx, wing), "orange", "orange2", x0=cx - 23, x1=cx + 23, shade="orange3")
         c.set_line_width(1.0)
         src(c, "amber", 0.9)
@@ -365,12 +365,14 @@ def enemy_crab(frame):
     def draw(c):
         cx = 24
         for s in (-1, 1):
+            # a pincer: an arm and two prongs opening toward the top
             c.save()
-            c.translate(cx + s * 12, 16)
-            c.scale(s, 1)
-            poly(c, [(0, 4), (4, -4), (9, -12), (11, -10), (8, -2), (10, 8), (4, 10)])
+            c.translate(cx + s * 8, 18)
+            c.scale(s * 0.95, 1)
+            poly(c, [(0, 6), (3, -3), (4, -13), (7, -15), (7.5, -6), (10, -9), (12, -16), (14.5, -12), (13, -2),
+                     (10, 6), (5, 10)])
             c.restore()
-            src(c, lin(0, 4, 0, 26, (0, "red"), (1, "red2")))
+            src(c, lin(0, 2, 0, 28, (0, "#ff8070"), (0.4, "red"), (1, "red2")))
             c.fill_preserve()
             src(c, EDGE)
             c.set_line_width(0.9)
@@ -667,7 +669,7 @@ def boss_eye(attack):
         # spikes around a great ring, facing down
         for i in range(12):
             a = i * TAU / 12 + TAU / 24
-            long = 96 if i % 2 == 0 else 80
+            long = 88 if i % 2 == 0 else 76
             c.save()
             c.translate(cx, cy)
             c.rotate(a)
@@ -746,9 +748,9 @@ def bullet(size, rim, dark, spikes=0):
                 c.move_to(r, r)
                 c.line_to(r + ln * math.cos(a), r + ln * math.sin(a))
                 c.stroke()
-        src(c, rad(r, r, r * 0.9, (0, "#ffffff"), (0.38, "#ffffff"), (0.52, mix("#ffffff", rim, 0.5)),
+        src(c, rad(r, r, r * 0.8, (0, "#ffffff"), (0.38, "#ffffff"), (0.52, mix("#ffffff", rim, 0.5)),
                    (0.7, rim), (0.88, dark), (1, dark, 0)))
-        circle(c, r, r, r * 0.9)
+        circle(c, r, r, r * 0.8)
         c.fill()
     return layer(size, size, draw, glow=max(0.8, size / 14), strength=0.9, tint=rim)
 
@@ -761,11 +763,11 @@ def time_item(label, gain):
     def draw(c):
         cx, cy = 14, 15
         # the crown of a stopwatch
-        c.rectangle(cx - 2.2, 1.2, 4.4, 3)
+        c.rectangle(cx - 2.2, 2.2, 4.4, 3)
         src(c, col)
         c.fill()
-        circle(c, cx, cy, 12)
-        src(c, rad(cx, cy - 3, 13, (0, mix(col3, col2, 0.5)), (0.8, col3), (1, col3)))
+        circle(c, cx, cy, 11)
+        src(c, rad(cx, cy - 3, 12, (0, mix(col3, col2, 0.5)), (0.8, col3), (1, col3)))
         c.fill_preserve()
         src(c, col)
         c.set_line_width(1.8)
@@ -774,8 +776,8 @@ def time_item(label, gain):
         for i in range(12):
             a = i * TAU / 12
             src(c, mix(col, "#ffffff", 0.4), 0.8)
-            c.move_to(cx + 9.2 * math.cos(a), cy + 9.2 * math.sin(a))
-            c.line_to(cx + 10.6 * math.cos(a), cy + 10.6 * math.sin(a))
+            c.move_to(cx + 8.4 * math.cos(a), cy + 8.4 * math.sin(a))
+            c.line_to(cx + 9.8 * math.cos(a), cy + 9.8 * math.sin(a))
             c.stroke()
         size = 9.5 if len(label) <= 2 else 8.2
         spacing = 0.08
@@ -794,7 +796,7 @@ def time_item(label, gain):
 def exp_item(k):
     """k = 0..10 for 50 .. 5000: the crystal grows and brightens."""
     t = k / 10
-    size = 11 + 13 * t
+    size = 11 + 11 * t
     rnd = random.Random(900 + k)
 
     def draw(c):
@@ -818,7 +820,7 @@ def exp_item(k):
             gx, gy = cx + rnd.uniform(-w, w) * 0.8, cy + rnd.uniform(-h, h) * 0.6
             sparkle(c, gx, gy, 2 + 3 * t * rnd.uniform(0.6, 1))
         if k >= 5:
-            sparkle(c, top[0], top[1] + 1.5, 2 + 3.5 * t)
+            sparkle(c, top[0], top[1] + 2.5, 2 + 2.5 * t)
     return layer(28, 28, draw, glow=1.0 + 1.2 * t, strength=0.5 + 0.5 * t, tint="blue2", boost=1 + t)
 
 
@@ -839,7 +841,7 @@ def equip_icon(kind):
     def draw(c):
         # a dark badge with a cyan rim
         c.new_path()
-        r, x0, y0, x1, y1 = 6, 1.5, 1.5, 30.5, 30.5
+        r, x0, y0, x1, y1 = 6, 2, 2, 30, 30
         c.arc(x1 - r, y0 + r, r, -math.pi / 2, 0)
         c.arc(x1 - r, y1 - r, r, 0, math.pi / 2)
         c.arc(x0 + r, y1 - r, r, math.pi / 2, math.pi)
