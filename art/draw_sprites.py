@@ -1132,6 +1132,36 @@ def make_title():
     out("title.png", layer(W, H, draw, glow=5.0, strength=0.7, tint="cyan2", boost=1.2))
 
 
+# Frame layouts of the strips and sheets (columns, rows); everything else is one frame.
+LAYOUTS = {"fighter00.png": (3, 2), "p_bullet01.png": (2, 1), "enemy00.png": (2, 1), "enemy01.png": (2, 1),
+           "enemy04.png": (2, 1), "enemy08.png": (2, 1), "enemy09.png": (2, 1), "enemy10.png": (2, 1),
+           "boss01.png": (2, 1), "boss02.png": (2, 1), "explosion00.png": (5, 1)}
+# Pictures meant to touch their edges: the beam tile is stretched, the backdrop is a scene.
+EDGE_TO_EDGE = {"p_bullet06.png", "bg00.png"}
+
+
+def check_frames():
+    """Fails when a sprite runs into the edge of its frame (a wing tip or glow cut off):
+    no pixel on a frame's border may be more than half opaque."""
+    bad = []
+    for name in sorted(os.listdir(OUT)):
+        if not name.endswith(".png") or name in EDGE_TO_EDGE:
+            continue
+        s = cairo.ImageSurface.create_from_png(os.path.join(OUT, name))
+        w, h = s.get_width(), s.get_height()
+        a = np.ndarray((h, s.get_stride() // 4, 4), np.uint8, s.get_data())[:, :w, 3]
+        cols, rows = LAYOUTS.get(name, (1, 1))
+        fw, fh = w // cols, h // rows
+        for r in range(rows):
+            for col in range(cols):
+                f = a[r * fh:(r + 1) * fh, col * fw:(col + 1) * fw]
+                edge = max(f[0].max(), f[-1].max(), f[:, 0].max(), f[:, -1].max())
+                if edge > 128:
+                    bad.append("%s frame %d,%d (border alpha %d)" % (name, col, r, edge))
+    if bad:
+        sys.exit("sprites cut off by their frames:\n  " + "\n  ".join(bad))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     make_fighter()
@@ -1165,6 +1195,7 @@ def main():
     out("explosion00.png", strip([explosion_frame(i) for i in range(5)]))
     make_backdrop()
     make_title()
+    check_frames()
 
 
 if __name__ == "__main__":
