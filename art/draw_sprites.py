@@ -740,17 +740,19 @@ def bullet(size, rim, dark, spikes=0):
         r = size / 2
         if spikes:
             rnd = random.Random(size)
-            c.set_line_width(size / 20)
+            c.set_line_width(size / 12)
             for i in range(spikes):
                 a = i * TAU / spikes
-                ln = r * rnd.uniform(0.8, 0.98)
-                src(c, lin(r, r, r + ln * math.cos(a), r + ln * math.sin(a), (0, "#ffffff"), (0.4, rim), (1, rim, 0)))
+                ln = r * (0.95 if i % 2 == 0 else 0.78)
+                src(c, lin(r, r, r + ln * math.cos(a), r + ln * math.sin(a), (0, "#ffffff"), (0.45, "amber"),
+                           (0.75, rim), (1, rim, 0)))
                 c.move_to(r, r)
                 c.line_to(r + ln * math.cos(a), r + ln * math.sin(a))
                 c.stroke()
-        src(c, rad(r, r, r * 0.8, (0, "#ffffff"), (0.38, "#ffffff"), (0.52, mix("#ffffff", rim, 0.5)),
+        body = r * (0.62 if spikes else 0.8)
+        src(c, rad(r, r, body, (0, "#ffffff"), (0.38, "#ffffff"), (0.52, mix("#ffffff", rim, 0.5)),
                    (0.7, rim), (0.88, dark), (1, dark, 0)))
-        circle(c, r, r, r * 0.8)
+        circle(c, r, r, body)
         c.fill()
     return layer(size, size, draw, glow=max(0.8, size / 14), strength=0.9, tint=rim)
 
