@@ -504,7 +504,7 @@ void BM_KitVsPlain(benchmark::State& state) {
   state.counters["plain_ms"] = mp;
   state.counters["ratio"] = mp > 0 ? mk / mp : 0.0;
 }
-BENCHMARK(BM_KitVsPlain)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_KitVsPlain)->Unit(benchmark::kMillisecond);
 
 void BM_KitFrame(benchmark::State& state) {
   if (!setUp()) {
@@ -516,7 +516,7 @@ void BM_KitFrame(benchmark::State& state) {
     winPumpMessages();
   }
 }
-BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PlainFrame(benchmark::State& state) {
   if (!setUp()) {
@@ -528,7 +528,7 @@ void BM_PlainFrame(benchmark::State& state) {
     winPumpMessages();
   }
 }
-BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -32,6 +32,10 @@ struct Image {
 };
 std::vector<Image> images;
 SDL_Color background{0, 0, 0, 255};
+// Filled shapes get a one-pixel fading rim except on the software renderer, which
+// darkens fading edges (it applies the vertex alpha twice) and pays for every
+// extra triangle with a temporary picture of its bounding box.
+bool featherShapes = true;
 
 // Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
 constexpr int CIRCLE_POINTS = 64;
@@ -238,6 +242,8 @@ void sdlDrawInit() {
   }
   sdlDraw = SdlDrawState{};
   background = SDL_Color{0, 0, 0, 255};
+  SDL_RendererInfo info{};
+  featherShapes = !(SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
   images.reserve(256);
   verts.reserve(2048);
   indices.reserve(4096);
@@ -446,19 +452,25 @@ void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thick
     // A fan from the centre to the rim, then a one-pixel fade outside the rim.
     int centre = static_cast<int>(verts.size());
     verts.push_back(vertex(x, y, c));
-    const float radii[2] = {rf, rf + 1.0f};
+    const float radii[2] = {featherShapes ? rf : rf + 0.5f, rf + 1.0f};
     const bool solid[2] = {true, false};
     int first = static_cast<int>(verts.size());
-    rings(x, y, radii, radii, solid, 2, r, c);
+    rings(x, y, radii, radii, solid, featherShapes ? 2 : 1, r, c);
     int n = CIRCLE_POINTS / circleStep(r);
     for (int i = 0; i < n; ++i) indices.insert(indices.end(), {centre, first + i, first + (i + 1) % n});
   } else {
     double t = std::isfinite(thickness) ? std::min(std::max(thickness, 1.0), 4096.0) : 1.0;
     float core = static_cast<float>(t * 0.5 - 0.5);
     float in = std::max(0.0f, rf - core), out = rf + core;
-    const float radii[4] = {std::max(0.0f, in - 1.0f), in, out, out + 1.0f};
-    const bool solid[4] = {false, true, true, false};
-    rings(x, y, radii, radii, solid, 4, r, c);
+    if (featherShapes) {
+      const float radii[4] = {std::max(0.0f, in - 1.0f), in, out, out + 1.0f};
+      const bool solid[4] = {false, true, true, false};
+      rings(x, y, radii, radii, solid, 4, r, c);
+    } else {
+      const float radii[2] = {std::max(0.0f, in - 0.5f), out + 0.5f};
+      const bool solid[2] = {true, true};
+      rings(x, y, radii, radii, solid, 2, r, c);
+    }
   }
   flushGeometry(mode);
 }
@@ -475,15 +487,15 @@ void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colo
   float rxf = std::clamp(static_cast<float>(rx), 1.0f, w * 0.5f);
   float ryf = std::clamp(static_cast<float>(ry), 1.0f, h * 0.5f);
   // Four quarter ellipses of CORNER_STEPS segments each, corners' centres inset by the radii.
-  constexpr int CORNER_STEPS = 6;
+  constexpr int CORNER_STEPS = 8;  // points of the cached unit circle, every 2nd
+  constexpr int CORNER_STRIDE = CIRCLE_POINTS / 4 / CORNER_STEPS;
   const float centreX[4] = {x2 - rxf, x1 + rxf, x1 + rxf, x2 - rxf};
   const float centreY[4] = {y2 - ryf, y2 - ryf, y1 + ryf, y1 + ryf};
   auto outline = [&](float dr, SDL_Color vc) {
     for (int q = 0; q < 4; ++q)
       for (int s = 0; s <= CORNER_STEPS; ++s) {
-        double a = (q + static_cast<double>(s) / CORNER_STEPS) * 3.14159265358979323846 * 0.5;
-        verts.push_back(vertex(centreX[q] + (rxf + dr) * static_cast<float>(std::cos(a)),
-                               centreY[q] + (ryf + dr) * static_cast<float>(std::sin(a)), vc));
+        int k = (q * CIRCLE_POINTS / 4 + s * CORNER_STRIDE) % CIRCLE_POINTS;
+        verts.push_back(vertex(centreX[q] + (rxf + dr) * unitCos[k], centreY[q] + (ryf + dr) * unitSin[k], vc));
       }
   };
   constexpr int n = 4 * (CORNER_STEPS + 1);
@@ -494,11 +506,19 @@ void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colo
     int centre = static_cast<int>(verts.size());
     verts.push_back(vertex(x1 + w * 0.5f, y1 + h * 0.5f, c));
     int rim = static_cast<int>(verts.size());
-    outline(-0.5f, c);
-    int fade = static_cast<int>(verts.size());
-    outline(0.5f, transparentOf(c));
+    outline(featherShapes ? -0.5f : 0.0f, c);
     for (int i = 0; i < n; ++i) indices.insert(indices.end(), {centre, rim + i, rim + (i + 1) % n});
-    joinRings(rim, fade);
+    if (featherShapes) {
+      int fade = static_cast<int>(verts.size());
+      outline(0.5f, transparentOf(c));
+      joinRings(rim, fade);
+    }
+  } else if (!featherShapes) {
+    int inner = static_cast<int>(verts.size());
+    outline(-1.0f, c);
+    int outer = static_cast<int>(verts.size());
+    outline(0.0f, c);
+    joinRings(inner, outer);
   } else {
     int r0 = static_cast<int>(verts.size());
     outline(-1.5f, transparentOf(c));

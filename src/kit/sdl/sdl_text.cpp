@@ -141,6 +141,17 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
     if (f.bold) TTF_SetFontStyle(f.edged, TTF_GetFontStyle(f.font));
     TTF_SetFontOutline(f.edged, EDGE_PX);
   }
+  if (text.find('\n') == std::string::npos) {
+    // One line (nearly every text): SDL_ttf's picture as it comes, the text laid on its edge.
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f.font, text.c_str(), inner);
+    if (!s || !edged) return s;
+    SDL_Surface* e = TTF_RenderUTF8_Blended(f.edged, text.c_str(), edge);
+    if (!e) return s;
+    SDL_Rect at{EDGE_PX, EDGE_PX, 0, 0};
+    SDL_BlitSurface(s, nullptr, e, &at);
+    SDL_FreeSurface(s);
+    return e;
+  }
   std::vector<std::string> lines;
   size_t start = 0;
   while (true) {
