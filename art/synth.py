@@ -461,6 +461,7 @@ def render(song):
                 else:
                     sig = inst_pluck(hz(m), int(0.35 * SR), part.get("arp_bright", 10.0))
                 pan = 0.35 * math.sin(k * 0.9)
+                sig = sig * (1.15 if k % 4 == 0 else 0.92)  # lean on the beat
                 place(dry, bi, k, sig, part["arp"], pan)
                 place(dly, bi, k, sig, part["arp"] * 0.5, pan)
                 place(wet, bi, k, sig, part["arp"] * 0.4, pan)
@@ -493,6 +494,8 @@ def render(song):
                 if c == ".":
                     continue
                 g = gain * (1.0 if c == "x" else 0.55)
+                if kind in ("hat", "ohat", "shaker"):
+                    g *= 1.0 + 0.12 * float(np.clip(rng.standard_normal(), -2, 2))  # a drummer's hand
                 pan = {"hat": 0.25, "ohat": 0.25, "shaker": -0.25, "crash": -0.2, "tom1": 0.3, "tom3": -0.3}.get(kind, 0.0)
                 place(dry, bi, k, drum(kind), g, pan, part.get("swing", 0.0))
                 if kind in ("snare", "clap", "tom1", "tom2", "tom3", "crash"):
