@@ -187,6 +187,22 @@ TEST_F(EnemyBehaviour, TurnWithTheGoalOnTheCurrentXEndsOnItsFirstFrame) {
   }
 }
 
+TEST_F(EnemyBehaviour, TurnFarOutsideTheFieldHeadsForTheNearestSlideLimit) {
+  struct Case {
+    double x;
+    double goal;
+  };
+  const Case cases[] = {{2000, 936}, {-700, 344}, {1e9, 936}};
+  for (const Case& c : cases) {
+    resetEnemyTable();
+    EnemySlot& e = place(0, 1, c.x, 150, 0);
+    e.state = ENEMY_TURN;
+    frame();
+    EXPECT_EQ(c.goal, e.targetX) << "x " << c.x;
+    EXPECT_TRUE(allFinite(e));
+  }
+}
+
 TEST_F(EnemyBehaviour, SpinFromHalfATurnFiresTenProjectilesOneEverySixFrames) {
   EnemySlot& e = place(0, 0, 640, 300, 0);
   e.state = ENEMY_SPIN;
