@@ -199,7 +199,9 @@ TEST_F(StageFile, TypesOutsideTheRosterPlaceNothingButTargetsStillCount) {
   EXPECT_EQ(1, logLinesContaining("line 1:"));
   EXPECT_EQ(1, logLinesContaining("line 1: enemy type is not 0..10, nothing placed, but it still counts"));
   EXPECT_EQ(1, logLinesContaining("line 2: enemy type is not 0..10"));
-  EXPECT_EQ(2u, hlLog().size());
+  EXPECT_EQ(1, logLinesContaining("line 6: kind is not 1, 2 or 3"));
+  EXPECT_EQ(1, enemies[5].state);  // placed as written, but reported
+  EXPECT_EQ(3u, hlLog().size());
 }
 
 TEST_F(StageFile, EmptyFileLoadsNothing) {
