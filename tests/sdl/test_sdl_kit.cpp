@@ -477,6 +477,18 @@ TEST(SdlKitWindow, ClosingTheWindowEndsThePump) {
   EXPECT_EQ(winIsActive(), 1);
   gfxClear();
   gfxPresent();
+  // A key tapped between two frames (down and up before the pad is read) counts once.
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  }
+  EXPECT_EQ(winPumpMessages(), 0);
+  EXPECT_EQ(inputPad1(), PAD_BUTTON_1 << 8);  // Esc is button 9
+  EXPECT_EQ(inputPad1(), 0u);
+
   sdlKitRequestClose();
   EXPECT_EQ(winPumpMessages(), -1);
   EXPECT_EQ(winPumpMessages(), -1);  // and stays closed

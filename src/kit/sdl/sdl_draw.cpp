@@ -24,7 +24,7 @@ constexpr int MAX_IMAGES = 4096;
 constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
 
 struct Image {
-  SDL_Surface* pixels = nullptr;    // ARGB8888, kept to make the other pictures
+  SDL_Surface* pixels = nullptr;    // as decoded, kept to make the other pictures
   SDL_Texture* texture = nullptr;   // as loaded
   SDL_Texture* opaque = nullptr;    // alpha forced to 255 (transparent flag 0 under blending)
   SDL_Texture* inverted = nullptr;  // colours inverted, alpha kept (blend mode 10)
@@ -188,6 +188,22 @@ void rings(float cx, float cy, const float* rx, const float* ry, const bool* sol
 }
 }  // namespace
 
+SDL_Surface* sdlDecodeImage(const char* full, const char** problem) {
+  size_t size = 0;
+  void* bytes = SDL_LoadFile(full, &size);
+  const char* why = !bytes                                                      ? "cannot be read"
+                    : !pngChunksFit(static_cast<const Uint8*>(bytes), size) ? "broken PNG chunks"
+                                                                             : nullptr;
+  SDL_Surface* loaded = nullptr;
+  if (!why) {
+    loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
+    if (!loaded) why = IMG_GetError();
+  }
+  SDL_free(bytes);
+  if (problem) *problem = why;
+  return loaded;
+}
+
 bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32, w * 4,
                                                       SDL_PIXELFORMAT_ARGB8888);
@@ -295,27 +311,13 @@ int gfxLoadImage(const char* path) {
   }
   char full[2048];
   if (!kitResolvePath(path, full, sizeof full)) return -1;
-  size_t size = 0;
-  void* bytes = SDL_LoadFile(full, &size);
-  const char* problem = !bytes ? "cannot be read" : !pngChunksFit(static_cast<const Uint8*>(bytes), size) ? "broken PNG chunks" : nullptr;
-  SDL_Surface* loaded = nullptr;
-  if (!problem) {
-    loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1);
-    if (!loaded) problem = IMG_GetError();
-  }
-  SDL_free(bytes);
-  if (!loaded) {
-    char line[2300];
-    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, problem);
-    dbgPrint(line);
-    return -1;
-  }
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
+  const char* problem = nullptr;
+  SDL_Surface* pixels = sdlPrefetchTakeImage(full);
+  if (!pixels) pixels = sdlDecodeImage(full, &problem);
   SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(sdlRenderer, pixels) : nullptr;
   if (!texture) {
     char line[2300];
-    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, SDL_GetError());
+    std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, pixels ? SDL_GetError() : problem);
     dbgPrint(line);
     if (pixels) SDL_FreeSurface(pixels);
     return -1;

@@ -63,6 +63,17 @@ void sdlTextDrawLog();   // the on-screen log, over the picture, just before pre
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
+// Decodes a picture file (full path); nullptr on failure, with the reason in *problem.
+SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
+
+// Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
+struct Mix_Chunk;
+void sdlPrefetchStart(bool sounds);                   // lists image/ (and sound/) and starts decoding
+void sdlPrefetchJoin();                               // waits until the decoding is done
+SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
+Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
+void sdlPrefetchRelease();                            // frees whatever was never taken
+
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.
 bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);

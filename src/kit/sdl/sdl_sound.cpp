@@ -141,7 +141,8 @@ int sndLoad(const char* path, int buffers) {
       return -1;
     }
   } else {
-    s.chunk = Mix_LoadWAV(full);
+    s.chunk = sdlPrefetchTakeSound(full);
+    if (!s.chunk) s.chunk = Mix_LoadWAV(full);
     if (!s.chunk) {
       message("Sound not loaded", path, Mix_GetError());
       return -1;

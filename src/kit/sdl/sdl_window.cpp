@@ -279,7 +279,13 @@ int kitInit() {
     logf("Game pads unavailable: %s", SDL_GetError());
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logf("PNG support missing: %s", IMG_GetError());
 
+  // Sound first, so the effects can be decoded while the renderer starts (a window only:
+  // the off-screen renderer serves tests and benchmarks, which load their own files).
+  sdlSoundInit();
+  if (win.mode != SdlRendererMode::Offscreen) sdlPrefetchStart(sdlKitAudioOpen());
   if (!createRenderer()) {
+    sdlPrefetchRelease();
+    sdlSoundShutdown();
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     sdlRenderer = nullptr;
     if (win.window) SDL_DestroyWindow(win.window);
@@ -294,13 +300,13 @@ int kitInit() {
   win.clockStarted = true;
   sdlDrawInit();
   sdlTextInit();
-  sdlSoundInit();
   return 0;
 }
 
 void kitEnd() {
   if (!win.started) return;
   kitCloseAllFiles();
+  sdlPrefetchRelease();
   sdlSoundShutdown();
   sdlTextShutdown();
   sdlDrawShutdown();
@@ -366,6 +372,7 @@ void gfxPresent() {
   sdlTextDrawLog();
   SDL_RenderPresent(sdlRenderer);
   ++win.presented;
+  if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
   if (win.presented == 1 && win.reportFirstFrame) {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);

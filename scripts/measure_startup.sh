@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Start-up of the whole game process: from starting the process to the first
+# presented frame with every asset loaded (target at most 400 ms), and the peak
+# memory of the run (target at most 200 MB). The game runs in a window under Xvfb
+# with the accelerated renderer, as a player would start it; the kit's
+# KAKERA_REPORT_FIRST_FRAME prints the moment of the first present and
+# KAKERA_EXIT_AFTER_FRAMES ends the run right after it (status 255: "window closed").
+# On a busy machine the wall-clock figure mostly measures the wait for a core; the
+# CPU time of the run is printed beside it.
+#
+# Usage: scripts/measure_startup.sh BUILD_DIR [runs, default 5]
+set -euo pipefail
+
+BUILD=$(readlink -f "${1:?usage: scripts/measure_startup.sh BUILD_DIR [runs]}")
+RUNS=${2:-5}
+GAME="$BUILD/kakera"
+OUT="$BUILD/startup-results"
+[ -x "$GAME" ] || { echo "measure_startup.sh: $GAME not built" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "measure_startup.sh: needs /usr/bin/time (package time)" >&2; exit 1; }
+mkdir -p "$OUT"
+rm -f "$OUT"/run-*.log "$OUT/display"
+
+XVFB_PID=""
+cleanup() {
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 1 300); do
+  [ -s "$OUT/display" ] && break
+  sleep 0.1
+done
+[ -s "$OUT/display" ] || { echo "measure_startup.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # no sound card here; the sounds are decoded all the same
+
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+times=()
+peaks=()
+cpus=()
+for i in $(seq 1 "$RUNS"); do
+  log="$OUT/run-$i.log"
+  start=$(date +%s%N)
+  status=0
+  KAKERA_REPORT_FIRST_FRAME=1 KAKERA_EXIT_AFTER_FRAMES=1 /usr/bin/time -v "$GAME" >"$log" 2>&1 || status=$?
+  first=$(awk '/^kakera-first-frame /{ print $2; exit }' "$log")
+  peak=$(awk -F: '/Maximum resident set size/{ gsub(/ /, "", $2); print $2 }' "$log")
+  cpu=$(awk -F: '/User time|System time/{ s += $2 } END { printf "%d", s * 1000 }' "$log")
+  if [ -z "$first" ]; then
+    echo "run $i: no frame was presented (status $status); see $log"
+    continue
+  fi
+  ms=$(((first - start) / 1000000))
+  mb=$((peak / 1024))
+  echo "run $i: first frame after $ms ms, peak memory $mb MB, CPU time of the run $cpu ms (exit status $status)"
+  times+=("$ms")
+  cpus+=("$cpu")
+  peaks+=("$mb")
+done
+[ ${#times[@]} -gt 0 ] || exit 1
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "start-up to the first presented frame: median $(median "${times[@]}") ms (target 400 ms)"
+echo "CPU time of a whole run (both threads, until exit): median $(median "${cpus[@]}") ms"
+echo "peak memory: median $(median "${peaks[@]}") MB, highest $(printf '%s\n' "${peaks[@]}" | sort -n | tail -1) MB (target 200 MB)"
