@@ -196,3 +196,21 @@ TEST(PauseMenu, EachIterationPresentsWaitsAndPumps) {
   hlCloseWindow();
   EXPECT_EQ(pauseLoopStep(), FRAME_WINDOW_CLOSED);
 }
+
+TEST(PauseMenu, PausingWhereTheClockNeverStoppedLeavesTheDeadlineAlone) {
+  // On the game-over screen the clock is stopped but no stop moment was taken
+  // (pauseStartMs 0): closing the menu must not add the whole clock to the deadline.
+  inStage();
+  deadlineMs = clockMs() - 1;
+  stepFrames(1);
+  ASSERT_EQ(gameState, STATE_GAME_OVER);
+  ASSERT_EQ(pauseStartMs, 0);
+  const int32_t deadline = deadlineMs;
+  openPause();
+  EXPECT_EQ(pauseStartMs, 0);
+  hlAdvanceClock(5000);
+  holdButtons(BTN_10);
+  pauseLoopStep();
+  EXPECT_EQ(runPauseLoop(), FRAME_GO_ON);
+  EXPECT_EQ(deadlineMs, deadline);
+}
