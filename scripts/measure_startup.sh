@@ -47,6 +47,7 @@ for i in $(seq 1 "$RUNS"); do
   status=0
   KAKERA_REPORT_FIRST_FRAME=1 KAKERA_EXIT_AFTER_FRAMES=1 /usr/bin/time -v "$GAME" >"$log" 2>&1 || status=$?
   first=$(awk '/^kakera-first-frame /{ print $2; exit }' "$log")
+  ready=$(awk '/^kakera-kit-ready /{ print $2; exit }' "$log")
   peak=$(awk -F: '/Maximum resident set size/{ gsub(/ /, "", $2); print $2 }' "$log")
   cpu=$(awk -F: '/User time|System time/{ s += $2 } END { printf "%d", s * 1000 }' "$log")
   if [ -z "$first" ]; then
@@ -55,7 +56,9 @@ for i in $(seq 1 "$RUNS"); do
   fi
   ms=$(((first - start) / 1000000))
   mb=$((peak / 1024))
-  echo "run $i: first frame after $ms ms, peak memory $mb MB, CPU time of the run $cpu ms (exit status $status)"
+  kit_ms=$(((${ready:-$start} - start) / 1000000))
+  echo "run $i: first frame after $ms ms (kit ready after $kit_ms ms), peak memory $mb MB," \
+    "CPU time of the run $cpu ms (exit status $status)"
   times+=("$ms")
   cpus+=("$cpu")
   peaks+=("$mb")

@@ -179,6 +179,13 @@ bool createRenderer() {
   return true;
 }
 
+void reportMoment(const char* what) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::fprintf(stderr, "%s %lld\n", what,
+               static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
+}
+
 void resetWindowState() {
   win.started = false;
   win.window = nullptr;
@@ -300,6 +307,7 @@ int kitInit() {
   win.clockStarted = true;
   sdlDrawInit();
   sdlTextInit();
+  if (win.reportFirstFrame) reportMoment("kakera-kit-ready");
   return 0;
 }
 
@@ -373,12 +381,7 @@ void gfxPresent() {
   SDL_RenderPresent(sdlRenderer);
   ++win.presented;
   if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
-  if (win.presented == 1 && win.reportFirstFrame) {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::fprintf(stderr, "kakera-first-frame %lld\n",
-                 static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
-  }
+  if (win.presented == 1 && win.reportFirstFrame) reportMoment("kakera-first-frame");
 }
 
 // --- time, input, operating system ---------------------------------------------
