@@ -73,6 +73,7 @@ TEST(GameClock, TimeRunsOut180SecondsAfterTheFirstStageFrame) {
   keepStageRunning();
   const int32_t first = frame();
   EXPECT_EQ(deadlineMs, first + TIME_LIMIT_MS);
+  hlSetRecording(false);  // three minutes of frames: no need to keep every draw
   int32_t last = first;
   int frames = 1;
   while (gameState == STATE_STAGE && frames < 20000) {
