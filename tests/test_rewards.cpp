@@ -136,6 +136,7 @@ TEST_F(RewardsTest, BrokenFiles) {
        {"line 1: drop pattern 7 is not 0..4", "line 2: drop pattern -1 is not 0..4"},
        {{0, 0, 1000, 0, 0}, {2, 0, 1000, 4, 1}}},
       {"rewards_odd_fields", 3, {}, {{0, 0, 500, 3, 1}, {0, 500, 944, 11, 1}, {0, 944, 1000, 0, 0}}},
+      {"rewards_bom", 2, {}, {{2, 0, 1000, 9, 1}, {3, 0, 1000, 10, 1}}},  // a byte-order mark and CR LF ends
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "enemy/enemy_table.h"
 #include "flow/game_clock.h"
@@ -37,6 +38,7 @@ constexpr int32_t LAST_REWARD_ID = 32;
 constexpr int32_t TIME_PENALTY_IDS[] = {7, 8};
 constexpr double ITEM_FALL_PER_FRAME = 2;
 constexpr int MESSAGE_SIZE = 160;
+constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 // The picture of each reward id past the item pictures (20..32, experience
 // losses): the experience-crystal picture of the nearest magnitude (ties go to
@@ -165,8 +167,11 @@ void readRewardTable() {
   while (fileEof(file) == 0) {
     if (!fileGets(line, LINE_SIZE, file)) break;
     ++lineNo;
+    // A byte-order mark left by an editor would hide the first row's area.
+    char* text = line;
+    if (lineNo == 1 && std::strncmp(text, UTF8_BOM, sizeof UTF8_BOM - 1) == 0) text += sizeof UTF8_BOM - 1;
     char* fields[ROW_FIELDS] = {};
-    const int n = splitFields(line, fields, ROW_FIELDS);
+    const int n = splitFields(text, fields, ROW_FIELDS);
     if (n == 0) continue;  // an empty line, or commas only: skipped
     if (fields[0][0] == '#' && fields[0][1] == '\0') continue;  // a comment
     if (count >= REWARD_ROW_COUNT) {
