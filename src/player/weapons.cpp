@@ -20,36 +20,50 @@ double spinAngle;
 
 namespace {
 
-constexpr int32_t FRONT_COOLDOWN_TAPPED = 10;  // a fresh press
-constexpr int32_t FRONT_COOLDOWN_HELD = 15;    // the button held since the last update
-constexpr int32_t MISSILE_COOLDOWN = 30;
-constexpr int32_t BOMB_COOLDOWN = 30;
-constexpr int32_t SIDE_COOLDOWN_BASE = 10;     // (10 - L) x 6
-constexpr int32_t BACK_COOLDOWN_BASE = 15;     // (15 - L) x 6
-constexpr int32_t COOLDOWN_PER_STEP = 6;
+// How each weapon type fires: the spawnShot calls of one volley and the
+// cool-down set after it, base + perLevel x L frames.
+struct WeaponFiring {
+  int32_t calls;          // spawnShot calls per volley
+  int32_t firstVariant;   // variant of the first call; each further call takes the next one
+  int32_t cooldownBase;   // frames; for the front shot: after a fresh press
+  int32_t cooldownPerLevel;
+  int32_t cooldownHeld;   // front shot only: frames while the button stays down
+};
+constexpr WeaponFiring FIRING[WEAPON_TYPE_COUNT] = {
+    {1, 0, 10, 0, 15},   // WPN_FRONT_SHOT: tapping fires every 10 frames, holding every 15
+    {2, 1, 60, -6, 0},   // WPN_SIDE_SHOT: left then right, (10 - L) x 6
+    {3, 0, 90, -6, 0},   // WPN_BACK_3WAY: three directions, (15 - L) x 6
+    {1, 0, 30, 0, 0},    // WPN_MISSILE
+    {1, 0, 30, 0, 0},    // WPN_ROTATION_BOMB
+    {0, 0, 0, 0, 0},     // WPN_SPEED_UP fires nothing
+    {0, 0, 0, 0, 0},     // WPN_LASER_BEAM: its own hold-and-release rules
+};
 
-constexpr int32_t FRONT_LIFE = 999;
-constexpr double FRONT_SPEED = 5;
-constexpr double SIDE_SPEED = 5;
-constexpr double BACK_SPEED = 10;
-constexpr int32_t MISSILE_LIFE = 120;
-constexpr double BOMB_SPEED = 5;
-constexpr int32_t BOMB_LIFE = 30;
+// What one shot of each kind is made with.
+struct ShotStats {
+  int32_t lifeBase;       // frames
+  int32_t lifePerLevel;   // frames added per weapon level
+  int32_t damageBase;     // base of shotDamage (the front shot has its own rule)
+  double speed;           // pixels per frame along its heading
+};
+constexpr ShotStats SHOT_STATS[WEAPON_TYPE_COUNT] = {
+    {999, 0, 0, 5},      // SHOT_FRONT: leaves the screen long before its life ends
+    {20, 5, 20, 5},      // SHOT_SIDE
+    {120, 24, 13, 10},   // SHOT_BACK_3WAY
+    {120, 0, 10, 5},     // SHOT_MISSILE: speed 5 + L / 2
+    {30, 0, 10, 5},      // SHOT_BOMB
+    {60, 0, 3, 0},       // SHOT_BURST: stands still
+    {30, 20, 5, -24},    // SHOT_LASER: the head rises 24 pixels a frame
+};
+
 constexpr double BOMB_RING_TURN_DEG = 20;      // the ring turns by this per volley
 constexpr double BOMB_FIRST_ANGLE_DEG = 160;   // bomb 0's heading relative to spinAngle
 constexpr double BOMB_SPACING_DEG = 72;
-constexpr int32_t BURST_LIFE = 60;
 constexpr int32_t BEAM_SIZE = 8;               // the beam's column width and nominal height
-constexpr double BEAM_SPEED = -24;             // the head rises this much per frame
 constexpr int32_t MISSILE_SCORE_LIMIT = 100000;
 
-// Damage bases of shotDamage by shot kind (the front shot has its own rule).
-constexpr int32_t SIDE_DAMAGE_BASE = 20;
-constexpr int32_t BACK_DAMAGE_BASE = 13;
-constexpr int32_t MISSILE_DAMAGE_BASE = 10;
-constexpr int32_t BOMB_DAMAGE_BASE = 10;
-constexpr int32_t BURST_DAMAGE_BASE = 3;
-constexpr int32_t BEAM_DAMAGE_BASE = 5;
+int32_t lifeOf(int32_t type, int32_t level) { return SHOT_STATS[type].lifeBase + SHOT_STATS[type].lifePerLevel * level; }
+int32_t damageOf(int32_t type, int32_t level) { return shotDamage(level, SHOT_STATS[type].damageBase); }
 
 // The back 3-way's three shots by variant.
 struct BackShot {
@@ -153,39 +167,15 @@ void fireWeapons() {
     if (type < 0 || type >= WEAPON_TYPE_COUNT) continue;
     const int32_t level = slotLevel(i);
     int32_t& c = weaponCooldown[type];
-    switch (type) {
-      case WPN_FRONT_SHOT:
-        if (c > 0) break;
-        spawnShot(i, SHOT_FRONT, 0);
-        c = (input.held & BTN_3) ? FRONT_COOLDOWN_HELD : FRONT_COOLDOWN_TAPPED;
-        break;
-      case WPN_SIDE_SHOT:
-        if (c > 0) break;
-        spawnShot(i, SHOT_SIDE, 1);
-        spawnShot(i, SHOT_SIDE, 2);
-        c = (SIDE_COOLDOWN_BASE - level) * COOLDOWN_PER_STEP;
-        break;
-      case WPN_BACK_3WAY:
-        if (c > 0) break;
-        for (int32_t v = 0; v < 3; ++v) spawnShot(i, SHOT_BACK_3WAY, v);
-        c = (BACK_COOLDOWN_BASE - level) * COOLDOWN_PER_STEP;
-        break;
-      case WPN_MISSILE:
-        if (c > 0) break;
-        spawnShot(i, SHOT_MISSILE, 0);
-        c = MISSILE_COOLDOWN;
-        break;
-      case WPN_ROTATION_BOMB:
-        if (c > 0) break;
-        spawnShot(i, SHOT_BOMB, 0);
-        c = BOMB_COOLDOWN;
-        break;
-      case WPN_LASER_BEAM:
-        fireLaser(i, c);
-        break;
-      default:  // the speed weapon fires nothing
-        break;
+    if (type == WPN_LASER_BEAM) {
+      fireLaser(i, c);
+      continue;
     }
+    const WeaponFiring& f = FIRING[type];
+    if (f.calls == 0 || c > 0) continue;
+    for (int32_t k = 0; k < f.calls; ++k) spawnShot(i, type, f.firstVariant + k);
+    c = f.cooldownBase + f.cooldownPerLevel * level;
+    if (f.cooldownHeld > 0 && (input.held & BTN_3)) c = f.cooldownHeld;
   }
 }
 
@@ -206,8 +196,8 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
         s->x = px - s->w * 0.5 * (n - 1) + s->w * j;
         s->y = py - ph * 0.5 - s->h * 0.5;
         s->vx = 0;
-        s->vy = -FRONT_SPEED;
-        s->life = FRONT_LIFE;
+        s->vy = -SHOT_STATS[type].speed;
+        s->life = lifeOf(type, level);
         s->damage = toInt((level / 4 + 0.75) * 10);
       }
       break;
@@ -221,10 +211,10 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       s->frame = variant;
       s->x = px + side * pw * 0.5;
       s->y = py;
-      s->vx = side * SIDE_SPEED;
+      s->vx = side * SHOT_STATS[type].speed;
       s->vy = 0;
-      s->life = 5 * level + 20;
-      s->damage = shotDamage(level, SIDE_DAMAGE_BASE);
+      s->life = lifeOf(type, level);
+      s->damage = damageOf(type, level);
       break;
     }
     case SHOT_BACK_3WAY: {
@@ -233,13 +223,13 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       if (!s) break;
       s->x = px;
       s->y = py + ph * 0.5;
-      s->speed = BACK_SPEED;
+      s->speed = SHOT_STATS[type].speed;
       s->angleDeg = BACK_SHOTS[variant].angleDeg;
-      s->vx = std::sin(degToRad(s->angleDeg)) * BACK_SPEED;
-      s->vy = std::cos(degToRad(s->angleDeg)) * BACK_SPEED;
+      s->vx = std::sin(degToRad(s->angleDeg)) * s->speed;
+      s->vy = std::cos(degToRad(s->angleDeg)) * s->speed;
       s->drawAngle = BACK_SHOTS[variant].drawAngle;
-      s->life = 24 * level + 120;
-      s->damage = shotDamage(level, BACK_DAMAGE_BASE);
+      s->life = lifeOf(type, level);
+      s->damage = damageOf(type, level);
       break;
     }
     case SHOT_MISSILE: {
@@ -247,9 +237,9 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       if (!s) break;
       s->x = px;
       s->y = py;
-      s->speed = level * 0.5 + 5;
-      s->life = MISSILE_LIFE;
-      s->damage = shotDamage(level, MISSILE_DAMAGE_BASE);
+      s->speed = level * 0.5 + SHOT_STATS[type].speed;
+      s->life = lifeOf(type, level);
+      s->damage = damageOf(type, level);
       s->tracking = 1;
       const int32_t target = pickMissileTarget(px, py);
       if (target >= 0) {
@@ -270,13 +260,13 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
         const double a = spinAngle + BOMB_FIRST_ANGLE_DEG + BOMB_SPACING_DEG * k;
         s->x = px;
         s->y = py;
-        s->speed = BOMB_SPEED;
-        s->vx = std::sin(degToRad(a)) * BOMB_SPEED;
-        s->vy = std::cos(degToRad(a)) * BOMB_SPEED;
+        s->speed = SHOT_STATS[type].speed;
+        s->vx = std::sin(degToRad(a)) * s->speed;
+        s->vy = std::cos(degToRad(a)) * s->speed;
         s->angleDeg = a;
         s->drawAngle = degToRad(a);
-        s->life = BOMB_LIFE;
-        s->damage = shotDamage(level, BOMB_DAMAGE_BASE);
+        s->life = lifeOf(type, level);
+        s->damage = damageOf(type, level);
       }
       break;
     }
@@ -288,8 +278,8 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       if (!s) break;
       s->x = bx;
       s->y = by;
-      s->life = BURST_LIFE;
-      s->damage = shotDamage(level, BURST_DAMAGE_BASE);
+      s->life = lifeOf(type, level);
+      s->damage = damageOf(type, level);
       s->hitW = toInt(level / 10.0 + 0.8 * s->w);
       s->hitH = toInt(level / 10.0 + 0.8 * s->h);
       break;
@@ -299,11 +289,11 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       if (!s) break;
       s->x = px;
       s->y = py;
-      s->speed = BEAM_SPEED;
+      s->speed = SHOT_STATS[type].speed;
       s->vx = 0;
-      s->vy = BEAM_SPEED;
-      s->life = 20 * level + 30;
-      s->damage = shotDamage(level, BEAM_DAMAGE_BASE);
+      s->vy = s->speed;
+      s->life = lifeOf(type, level);
+      s->damage = damageOf(type, level);
       s->w = s->h = BEAM_SIZE;
       s->hitW = s->hitH = BEAM_SIZE;
       s->link = 1;
