@@ -29,7 +29,6 @@ int32_t bossCount;
 namespace {
 constexpr int BOSS_FILE_NAME_SIZE = 64;
 constexpr int MESSAGE_SIZE = 160;
-constexpr int32_t FIRST_STAGE_BOSS = 15;
 constexpr int32_t FINAL_STAGE_BOSS = 25;
 
 // Stage 15.
