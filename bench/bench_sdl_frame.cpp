@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -472,6 +473,15 @@ double nowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// CPU time of the whole process (the renderer's worker threads included): on a
+// machine shared with other jobs it tells the work a frame takes, where the wall
+// clock also counts the waits for a free core.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -483,18 +493,19 @@ void BM_KitVsPlain(benchmark::State& state) {
     state.SkipWithError("the kit could not start (no display?)");
     return;
   }
-  std::vector<double> kit, plain;
+  std::vector<double> kit, plain, kitCpu, plainCpu;
   bool kitFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
       bool doKit = (k == 0) == kitFirst;
-      double t0 = nowMs();
+      double t0 = nowMs(), c0 = cpuMs();
       if (doKit)
         kitFrame();
       else
         plainFrame();
-      double t = nowMs() - t0;
+      double t = nowMs() - t0, c = cpuMs() - c0;
       (doKit ? kit : plain).push_back(t);
+      (doKit ? kitCpu : plainCpu).push_back(c);
     }
     kitFirst = !kitFirst;
     winPumpMessages();
@@ -503,6 +514,10 @@ void BM_KitVsPlain(benchmark::State& state) {
   state.counters["kit_ms"] = mk;
   state.counters["plain_ms"] = mp;
   state.counters["ratio"] = mp > 0 ? mk / mp : 0.0;
+  double ck = median(kitCpu), cp = median(plainCpu);
+  state.counters["kit_cpu_ms"] = ck;
+  state.counters["plain_cpu_ms"] = cp;
+  state.counters["cpu_ratio"] = cp > 0 ? ck / cp : 0.0;
 }
 BENCHMARK(BM_KitVsPlain)->Unit(benchmark::kMillisecond);
 

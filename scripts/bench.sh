@@ -34,6 +34,9 @@ kit, plain, ratio = pair["kit_ms"], pair["plain_ms"], pair["ratio"]
 frames = int(pair["iterations"])
 print(f"{label}: median frame kit {kit:.2f} ms, plain SDL2 {plain:.2f} ms, ratio {ratio:.3f} "
       f"({frames} frames each, interleaved)")
+if "kit_cpu_ms" in pair:
+    print(f"    CPU time per frame (all threads): kit {pair['kit_cpu_ms']:.2f} ms, "
+          f"plain SDL2 {pair['plain_cpu_ms']:.2f} ms, ratio {pair['cpu_ratio']:.3f}")
 for name in ("BM_KitFrame", "BM_PlainFrame"):
     if name in runs and "real_time" in runs[name]:
         print(f"    {name} alone: {runs[name]['real_time']:.2f} ms per frame (mean)")
@@ -54,7 +57,7 @@ run() {  # $1 label, $2 file stem, then environment assignments
   fi
 }
 
-echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores (wall-clock times grow with it; ratios hold)"
 run "software renderer, off-screen" software KAKERA_RENDERER=offscreen SDL_VIDEODRIVER=dummy
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
