@@ -32,9 +32,9 @@ struct Image {
 };
 std::vector<Image> images;
 SDL_Color background{0, 0, 0, 255};
-// Filled shapes get a one-pixel fading rim except on the software renderer, which
-// darkens fading edges (it applies the vertex alpha twice) and pays for every
-// extra triangle with a temporary picture of its bounding box.
+// Filled shapes get a one-pixel fading rim, except on the software renderer (tests
+// and benchmarks), which pays for every blended triangle with a temporary picture
+// of its bounding box: there the rims doubled the cost of a frame's circles.
 bool featherShapes = true;
 
 // Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
