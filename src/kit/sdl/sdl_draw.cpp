@@ -33,8 +33,8 @@ struct Image {
 std::vector<Image> images;
 SDL_Color background{0, 0, 0, 255};
 // Filled shapes get a one-pixel fading rim, except on the software renderer (tests
-// and benchmarks), which pays for every blended triangle with a temporary picture
-// of its bounding box: there the rims doubled the cost of a frame's circles.
+// and benchmarks), where every blended triangle is dear: there the rims doubled
+// the time a busy frame spends on its circles.
 bool featherShapes = true;
 
 // Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
