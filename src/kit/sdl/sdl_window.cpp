@@ -252,7 +252,7 @@ int kitInit() {
   // and a busy frame takes several times longer.
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // big pictures on the heap too, kept for reuse
 
   // Game paths are relative to the executable's folder, whatever the working folder.
   if (char* base = SDL_GetBasePath()) {
@@ -303,8 +303,10 @@ int kitInit() {
     return -1;
   }
   win.started = true;
-  win.clockBase = SDL_GetTicks64();
-  win.clockStarted = true;
+  if (!win.clockStarted) {  // a clock read before kitInit keeps its start: the clock never runs back
+    win.clockBase = SDL_GetTicks64();
+    win.clockStarted = true;
+  }
   sdlDrawInit();
   sdlTextInit();
   if (win.reportFirstFrame) reportMoment("kakera-kit-ready");
