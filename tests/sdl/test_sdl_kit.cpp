@@ -448,6 +448,11 @@ TEST_F(SdlKit, ClockRunsForwardFromAboveZero) {
   sysSleepMs(15);
   int32_t b = clockMs();
   EXPECT_GE(b - a, 15);
+  // A restart of the kit does not wind the clock back.
+  kitEnd();
+  ASSERT_EQ(kitInit(), 0);
+  kitSetDataRoot(DATA.c_str());
+  EXPECT_GE(clockMs(), b);
   EXPECT_EQ(randUpTo(0), 0);
   for (int i = 0; i < 200; ++i) {
     int v = randUpTo(3);

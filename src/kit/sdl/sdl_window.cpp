@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +180,13 @@ bool createRenderer() {
   return true;
 }
 
+// The steady clock rather than SDL's ticks, which start again from 0 when SDL restarts.
+uint64_t steadyMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 void reportMoment(const char* what) {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
@@ -304,7 +312,7 @@ int kitInit() {
   }
   win.started = true;
   if (!win.clockStarted) {  // a clock read before kitInit keeps its start: the clock never runs back
-    win.clockBase = SDL_GetTicks64();
+    win.clockBase = steadyMs();
     win.clockStarted = true;
   }
   sdlDrawInit();
@@ -389,10 +397,10 @@ void gfxPresent() {
 // --- time, input, operating system ---------------------------------------------
 int32_t clockMs() {
   if (!win.clockStarted) {
-    win.clockBase = SDL_GetTicks64();
+    win.clockBase = steadyMs();
     win.clockStarted = true;
   }
-  return static_cast<int32_t>(CLOCK_START_MS + (SDL_GetTicks64() - win.clockBase));
+  return static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
 }
 
 uint32_t inputPad1() {
