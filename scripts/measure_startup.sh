@@ -6,7 +6,7 @@
 # KAKERA_REPORT_FIRST_FRAME prints the moment of the first present and
 # KAKERA_EXIT_AFTER_FRAMES ends the run right after it (status 255: "window closed").
 # On a busy machine the wall-clock figure mostly measures the wait for a core; the
-# CPU time of the run is printed beside it.
+# CPU time spent until the first frame is printed beside it.
 #
 # Usage: scripts/measure_startup.sh BUILD_DIR [runs, default 5]
 set -euo pipefail
@@ -40,16 +40,17 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # no sound card here; the soun
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 times=()
 peaks=()
-cpus=()
+mains=()
 for i in $(seq 1 "$RUNS"); do
   log="$OUT/run-$i.log"
   start=$(date +%s%N)
   status=0
   KAKERA_REPORT_FIRST_FRAME=1 KAKERA_EXIT_AFTER_FRAMES=1 /usr/bin/time -v "$GAME" >"$log" 2>&1 || status=$?
   first=$(awk '/^kakera-first-frame /{ print $2; exit }' "$log")
+  main_cpu=$(awk '/^kakera-first-frame /{ print $3; exit }' "$log")
+  all_cpu=$(awk '/^kakera-first-frame /{ print $4; exit }' "$log")
   ready=$(awk '/^kakera-kit-ready /{ print $2; exit }' "$log")
   peak=$(awk -F: '/Maximum resident set size/{ gsub(/ /, "", $2); print $2 }' "$log")
-  cpu=$(awk -F: '/User time|System time/{ s += $2 } END { printf "%d", s * 1000 }' "$log")
   if [ -z "$first" ]; then
     echo "run $i: no frame was presented (status $status); see $log"
     continue
@@ -57,14 +58,15 @@ for i in $(seq 1 "$RUNS"); do
   ms=$(((first - start) / 1000000))
   mb=$((peak / 1024))
   kit_ms=$(((${ready:-$start} - start) / 1000000))
-  echo "run $i: first frame after $ms ms (kit ready after $kit_ms ms), peak memory $mb MB," \
-    "CPU time of the run $cpu ms (exit status $status)"
+  echo "run $i: first frame after $ms ms (kit ready after $kit_ms ms); CPU until then: main thread" \
+    "$main_cpu ms, all threads $all_cpu ms; peak memory $mb MB (exit status $status)"
+  mains+=("$main_cpu")
   times+=("$ms")
-  cpus+=("$cpu")
   peaks+=("$mb")
 done
 [ ${#times[@]} -gt 0 ] || exit 1
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "start-up to the first presented frame: median $(median "${times[@]}") ms (target 400 ms)"
-echo "CPU time of a whole run (both threads, until exit): median $(median "${cpus[@]}") ms"
+echo "main thread's CPU time until the first frame: median $(median "${mains[@]}") ms" \
+  "(what the start-up takes on an idle machine, X server and waits aside)"
 echo "peak memory: median $(median "${peaks[@]}") MB, highest $(printf '%s\n' "${peaks[@]}" | sort -n | tail -1) MB (target 200 MB)"

@@ -10,9 +10,10 @@
 //                              1280 x 720 picture in memory
 //   KAKERA_EXIT_AFTER_FRAMES=N winPumpMessages reports the window closed once N
 //                              frames were presented (start-up measurement)
-//   KAKERA_REPORT_FIRST_FRAME=1 prints "kakera-kit-ready <unix time in ns>" on
-//                              stderr when kitInit is done and "kakera-first-frame
-//                              <unix time in ns>" when the first frame is presented
+//   KAKERA_REPORT_FIRST_FRAME=1 prints "kakera-kit-ready <unix time in ns> <main
+//                              thread CPU ms> <process CPU ms>" on stderr when kitInit
+//                              is done, and the same as "kakera-first-frame ..." when
+//                              the first frame is presented
 #pragma once
 
 #include <SDL.h>

@@ -187,11 +187,18 @@ uint64_t steadyMs() {
           .count());
 }
 
+// "<what> <unix time in ns> <CPU ms of this thread> <CPU ms of the process>": on a
+// busy machine the CPU times tell the work done where the wall clock also counts
+// the waits for a core.
 void reportMoment(const char* what) {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::fprintf(stderr, "%s %lld\n", what,
-               static_cast<long long>(ts.tv_sec) * 1000000000LL + static_cast<long long>(ts.tv_nsec));
+  timespec now{}, thread{}, process{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &thread);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+  auto ms = [](const timespec& t) { return t.tv_sec * 1000.0 + t.tv_nsec / 1e6; };
+  std::fprintf(stderr, "%s %lld %.0f %.0f\n", what,
+               static_cast<long long>(now.tv_sec) * 1000000000LL + static_cast<long long>(now.tv_nsec), ms(thread),
+               ms(process));
 }
 
 void resetWindowState() {
