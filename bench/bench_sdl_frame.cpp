@@ -41,6 +41,7 @@ constexpr int STAR_LINES = 255;
 constexpr int DEBRIS = 64;
 constexpr int ENEMIES = 100;
 constexpr int SHOTS = 512;
+constexpr int SHOT_RUN = 16;  // shots of one kind side by side in the table
 constexpr int ITEMS = 32;
 constexpr int ROUND_RECTS = 3;
 constexpr int CIRCLES = 40;
@@ -163,7 +164,8 @@ void buildScene() {
                              static_cast<float>(rnd(700)), 1.0, rnd(628) / 100.0, i % 5 == 0 ? 128 : 255});
   }
   for (int i = 0; i < SHOTS; ++i) {
-    int kind = i % 6 == 5 ? 6 : i % 6;
+    int group = (i / SHOT_RUN) % 6;  // the shot table fills in bursts of one weapon
+    int kind = group == 5 ? 6 : group;
     int im = imageIndex(numbered("p_bullet", kind));
     const Image& m = scene.images[im];
     scene.shots.push_back({im, 0, 0, kind == 1 ? m.w / 2 : m.w, m.h, static_cast<float>(330 + rnd(620)),

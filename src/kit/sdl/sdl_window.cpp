@@ -290,7 +290,9 @@ int kitInit() {
   win.reportFirstFrame = std::getenv("KAKERA_REPORT_FIRST_FRAME") != nullptr;
 
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the game paces itself by sleeping
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // rotated and scaled sprites filtered
+  // Nearest-pixel sampling: linear filtering would smooth rotated sprites and a scaled
+  // window, but costs Mesa's rasteriser about an eighth of a busy frame.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
