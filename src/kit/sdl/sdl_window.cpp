@@ -267,7 +267,6 @@ int kitInit() {
   // and a busy frame takes several times longer.
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);  // big pictures on the heap too, kept for reuse
 
   // Game paths are relative to the executable's folder, whatever the working folder.
   if (char* base = SDL_GetBasePath()) {
