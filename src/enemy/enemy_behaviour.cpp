@@ -324,6 +324,7 @@ void updateWanderer(int32_t i) {
 }  // namespace
 
 void updateEnemies() {
+  beginShotBoxes();
   for (int32_t i = 0; i < ENEMY_COUNT; ++i) {
     const EnemySlot& e = enemies[i];
     if (e.state == ENEMY_FREE) continue;
@@ -332,24 +333,32 @@ void updateEnemies() {
     else if (e.kind == KIND_WANDERER)
       updateWanderer(i);
   }
+  endShotBoxes();
 }
 
 void bounceWanderers(int32_t a) {
   if (a < 0 || a >= ENEMY_COUNT) return;
   EnemySlot& ea = enemies[a];
   if (ea.safeTimer != 0 || ea.kind != KIND_WANDERER || ea.state < 1) return;
+  // a's box, read again after each bounce (the step back moves it).
+  double ax = ea.x, ay = ea.y;
+  int32_t halfW = ea.hitW / 2, halfH = ea.hitH / 2;
+  const int32_t* cooldownRow = pairCooldown[a];
   for (int32_t b = 0; b < ENEMY_COUNT; ++b) {
     const EnemySlot& eb = enemies[b];
-    if (pairCooldown[a][b] >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 ||
-        b == a)
+    // The distance first: it rules out nearly every slot, and every test here is free of side effects.
+    if (singleDistance(ax - eb.x) >= halfW + eb.hitW / 2 || singleDistance(ay - eb.y) >= halfH + eb.hitH / 2)
       continue;
-    if (singleDistance(ea.x - eb.x) >= ea.hitW / 2 + eb.hitW / 2 ||
-        singleDistance(ea.y - eb.y) >= ea.hitH / 2 + eb.hitH / 2)
+    if (cooldownRow[b] >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 || b == a)
       continue;
     ea.x -= 2 * ea.vx;  // step back out of the overlap
     ea.y -= 2 * ea.vy;
     bounce(a);
     if (eb.kind == KIND_WANDERER) bounce(b);
     pairCooldown[a][b] = pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    ax = ea.x;
+    ay = ea.y;
+    halfW = ea.hitW / 2;
+    halfH = ea.hitH / 2;
   }
 }

@@ -27,6 +27,23 @@
 ContactRecord contacts[CONTACT_COUNT];
 
 namespace {
+// A shot's hit box as the hit test sees it: its centre (a beam's from its
+// rectangle) and its integer half sizes.
+struct ShotBox {
+  double cx, cy;
+  int32_t halfW, halfH;
+  bool used, beam;
+};
+ShotBox shotBoxes[SHOT_COUNT];
+bool shotBoxesOn = false;
+
+ShotBox boxOf(int32_t j) {
+  const ShotSlot& s = shots[j];
+  const bool beam = s.kind == SHOT_LASER;
+  return {beam ? s.beamLeft + s.hitW * 0.5 : s.x, beam ? s.beamTop + s.hitH * 0.5 : s.y, s.hitW / 2, s.hitH / 2,
+          s.used != 0, beam};
+}
+
 
 constexpr int32_t STAGE_BOSS_15 = 15;
 constexpr int32_t STAGE_BOSS_25 = 25;
@@ -86,24 +103,27 @@ void bounceWanderer(int32_t i) {
 // The contact record of a piercing shot on this enemy, made when missing; false
 // when the shot may not hurt the enemy now (still cooling down, or no room).
 bool piercingContactAllows(int32_t shotKind, int32_t shotIndex, const EnemySlot& e, int32_t i) {
+  // One pass finds this pair's record and, on the way, the first free record.
+  ContactRecord* firstFree = nullptr;
   for (ContactRecord& c : contacts) {
-    if (c.used < 1 || (c.shotKind != SHOT_BURST && c.shotKind != SHOT_LASER)) continue;
-    if (c.shotIndex != shotIndex || c.enemyType != e.type || c.enemyIndex != i) continue;
+    if (c.used < 1) {
+      if (!firstFree) firstFree = &c;
+      continue;
+    }
+    if (c.shotIndex != shotIndex || c.enemyIndex != i || c.enemyType != e.type) continue;
+    if (c.shotKind != SHOT_BURST && c.shotKind != SHOT_LASER) continue;
     if (c.cooldown > 0) return false;
     c.cooldown = CONTACT_COOLDOWN;
     return true;
   }
-  for (ContactRecord& c : contacts) {
-    if (c.used >= 1) continue;
-    c.enemyType = e.type;
-    c.used = 1;
-    c.shotKind = shotKind;
-    c.shotIndex = shotIndex;
-    c.enemyIndex = i;
-    c.cooldown = CONTACT_COOLDOWN;
-    return true;
-  }
-  return false;  // a full table: the piercing shot does no damage this time
+  if (!firstFree) return false;  // a full table: the piercing shot does no damage this time
+  firstFree->enemyType = e.type;
+  firstFree->used = 1;
+  firstFree->shotKind = shotKind;
+  firstFree->shotIndex = shotIndex;
+  firstFree->enemyIndex = i;
+  firstFree->cooldown = CONTACT_COOLDOWN;
+  return true;
 }
 
 int32_t saturatingSub(int32_t a, int32_t b) {
@@ -199,22 +219,44 @@ void penalisePlayer() {
 
 }  // namespace
 
+void beginShotBoxes() {
+  for (int32_t j = 0; j < SHOT_COUNT; ++j) shotBoxes[j] = boxOf(j);
+  shotBoxesOn = true;
+}
+
+void endShotBoxes() { shotBoxesOn = false; }
+
+void noteShotChanged(int32_t index) {
+  if (shotBoxesOn && index >= 0 && index < SHOT_COUNT) shotBoxes[index] = boxOf(index);
+}
+
+void noteShotsChanged() {
+  if (shotBoxesOn) beginShotBoxes();
+}
+
 void testEnemyHits(int32_t i) {
   if (i < 0 || i >= ENEMY_COUNT) return;
   EnemySlot& e = enemies[i];
   if (player.alive != 1 || e.safeTimer != 0) return;
 
   if (shotsMayHit(e)) {
+    // Outside the enemies' pass (a boss routine) the compact boxes are made here.
+    const bool ownBoxes = !shotBoxesOn;
+    if (ownBoxes) beginShotBoxes();
+    const ShotBox* boxes = shotBoxes;
+    const bool shieldEntry = e.type == BOSS_SHIELD;
+    // The enemy's box, read again after every contact (a bounce moves it).
+    double ex = e.x, ey = e.y;
+    int32_t halfW = e.hitW / 2, halfH = e.hitH / 2;
     for (int32_t j = 0; j < SHOT_COUNT; ++j) {
-      ShotSlot& s = shots[j];
-      if (s.used == 0) continue;
-      const bool beam = s.kind == SHOT_LASER;
-      const double cx = beam ? s.beamLeft + s.hitW * 0.5 : s.x;
-      const double cy = beam ? s.beamTop + s.hitH * 0.5 : s.y;
-      if (!boxesOverlap(e.x, e.y, e.hitW, e.hitH, cx, cy, s.hitW, s.hitH)) {
-        if (e.type == BOSS_SHIELD && beam && s.tracking == 0) s.tracking = 1;  // nothing holds the beam back here
+      const ShotBox& box = boxes[j];
+      if (!box.used) continue;
+      if (!axisWithin(ex - box.cx, halfW + box.halfW) || !axisWithin(ey - box.cy, halfH + box.halfH)) {
+        if (shieldEntry && box.beam && shots[j].tracking == 0) shots[j].tracking = 1;  // nothing holds the beam back here
         continue;
       }
+      ShotSlot& s = shots[j];
+      const bool beam = box.beam;
       if (s.kind == SHOT_BURST || beam) {
         if (e.type == BOSS_SHIELD && beam) {
           s.tracking = 0;
@@ -235,7 +277,12 @@ void testEnemyHits(int32_t i) {
         shotBounceCooldown[i][j] = BOUNCE_COOLDOWN;
       }
       if (e.hp <= 0) break;
+      ex = e.x;
+      ey = e.y;
+      halfW = e.hitW / 2;
+      halfH = e.hitH / 2;
     }
+    if (ownBoxes) endShotBoxes();
   }
 
   if (player.blinkFrames != 0) return;

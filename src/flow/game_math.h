@@ -23,7 +23,14 @@ inline int32_t absInt(int32_t v) { return v < 0 ? (v == INT32_MIN ? INT32_MAX : 
 
 // Two boxes overlap when, on each axis, the centre distance truncated toward
 // zero is strictly less than the sum of the halved sizes (integer halves).
+// For a whole-number limit, |trunc(d)| < limit is the same as |d| < limit, which
+// needs no conversion; a distance that is not a number truncates to 0 and so
+// counts as near (the saturating truncation above gives the same).
+inline bool axisWithin(double distance, int32_t limit) {
+  return !(std::fabs(distance) >= static_cast<double>(limit)) && limit > 0;
+}
+
 inline bool boxesOverlap(double x1, double y1, int32_t w1, int32_t h1, double x2, double y2, int32_t w2,
                          int32_t h2) {
-  return absInt(toInt(x1 - x2)) < w1 / 2 + w2 / 2 && absInt(toInt(y1 - y2)) < h1 / 2 + h2 / 2;
+  return axisWithin(x1 - x2, w1 / 2 + w2 / 2) && axisWithin(y1 - y2, h1 / 2 + h2 / 2);
 }

@@ -169,6 +169,7 @@ void updateShots() {
 
 void removeShot(int32_t index) {
   if (index >= 0 && index < SHOT_COUNT) shots[index] = {};
+  noteShotChanged(index);
 }
 
 void resetShots() {

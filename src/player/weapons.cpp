@@ -5,6 +5,8 @@
 // while the button is held, and its cool-down is set when the beam lets go.
 #include "player/weapons.h"
 
+#include "enemy/hits.h"
+
 #include <cmath>
 
 #include "enemy/enemy_table.h"
@@ -94,9 +96,14 @@ ShotSlot* freeShot() {
 }
 
 // A new shot with the fields every kind shares; nullptr when the table is full.
+// Entries filled by the current spawnShot call, reported to the hit test at its end.
+int32_t madeShots[SHOT_COUNT];
+int32_t madeShotCount = 0;
+
 ShotSlot* newShot(int32_t slot, int32_t type) {
   ShotSlot* s = freeShot();
   if (!s) return nullptr;
+  if (madeShotCount < SHOT_COUNT) madeShots[madeShotCount++] = static_cast<int32_t>(s - shots);
   s->used = 1;
   s->kind = type;
   s->image = imgShot[type];
@@ -179,7 +186,8 @@ void fireWeapons() {
   }
 }
 
-void spawnShot(int32_t slot, int32_t type, int32_t variant) {
+namespace {
+void makeShots(int32_t slot, int32_t type, int32_t variant) {
   if (slot < 0 || slot >= MAX_SLOTS || type < 0 || type >= WEAPON_TYPE_COUNT) return;
   const int32_t level = slotLevel(slot);
   const double px = player.x;
@@ -304,6 +312,15 @@ void spawnShot(int32_t slot, int32_t type, int32_t variant) {
       break;
   }
   if (SHOT_SOUNDS[type]) sndPlay(*SHOT_SOUNDS[type], SND_ONCE, 1);
+}
+}  // namespace
+
+void spawnShot(int32_t slot, int32_t type, int32_t variant) {
+  madeShotCount = 0;
+  makeShots(slot, type, variant);
+  // A burst made during the enemies' pass is hit-tested in the same pass.
+  for (int32_t k = 0; k < madeShotCount; ++k) noteShotChanged(madeShots[k]);
+  madeShotCount = 0;
 }
 
 void resetWeapons() {
