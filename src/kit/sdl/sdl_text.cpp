@@ -32,13 +32,22 @@ constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this l
 constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
 constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
 
-struct Font {
-  TTF_Font* font = nullptr;
-  TTF_Font* edged = nullptr;  // the same face with an outline, opened on first use
+// An opened face serves every size: opening a CJK face costs about 10 ms, so the
+// fonts of one face share it and set their size before each use (a size change
+// only empties SDL_ttf's glyph cache; rendered texts are cached here anyway).
+struct Face {
   std::string file;
   int index = 0;
+  int style = TTF_STYLE_NORMAL;
+  TTF_Font* font = nullptr;
+  int fontSize = 0;
+  TTF_Font* edged = nullptr;  // the same face with an outline, opened on first use
+  int edgedSize = 0;
+};
+
+struct Font {
+  int face = -1;
   int size = 0;
-  bool bold = false;
   int lineSkip = 0;
   int raise = 0;  // the line box is taller than the size: draw this much higher to centre the glyphs
 };
@@ -59,6 +68,7 @@ struct LogLine {
   uint64_t shownAt;
 };
 
+std::vector<Face> faces;
 std::vector<Font> fonts;
 CachedText cache[TEXT_CACHE_SIZE];
 uint64_t useCounter = 0;
@@ -71,7 +81,27 @@ int logCount = 0;  // lines held, newest last
 Font* fontOf(int handle) {
   if (handle < 1 || handle > static_cast<int>(fonts.size())) return nullptr;
   Font* f = &fonts[handle - 1];
-  return f->font ? f : nullptr;
+  return f->face >= 0 ? f : nullptr;
+}
+
+// The face of a font at the font's size (outlined for edges); nullptr when it cannot be opened.
+TTF_Font* sized(const Font& f, bool edged) {
+  Face& face = faces[static_cast<size_t>(f.face)];
+  TTF_Font*& font = edged ? face.edged : face.font;
+  int& current = edged ? face.edgedSize : face.fontSize;
+  if (!font) {
+    font = TTF_OpenFontIndex(face.file.c_str(), f.size, face.index);
+    if (!font) return nullptr;
+    TTF_SetFontStyle(font, face.style);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (edged) TTF_SetFontOutline(font, EDGE_PX);
+    current = f.size;
+  }
+  if (current != f.size) {
+    if (TTF_SetFontSize(font, f.size) != 0) return nullptr;
+    current = f.size;
+  }
+  return font;
 }
 
 uint64_t hashText(int font, bool edged, KitColour colour, KitColour edgeColour, const char* text) {
@@ -135,17 +165,14 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
   };
   SDL_Color inner = edged ? toColor(colour) : SDL_Color{255, 255, 255, 255};
   SDL_Color edge = toColor(edgeColour);
-  if (edged && !f.edged) {
-    f.edged = TTF_OpenFontIndex(f.file.c_str(), f.size, f.index);
-    if (!f.edged) return nullptr;
-    if (f.bold) TTF_SetFontStyle(f.edged, TTF_GetFontStyle(f.font));
-    TTF_SetFontOutline(f.edged, EDGE_PX);
-  }
+  TTF_Font* plainFont = sized(f, false);
+  TTF_Font* edgeFont = edged ? sized(f, true) : nullptr;
+  if (!plainFont || (edged && !edgeFont)) return nullptr;
   if (text.find('\n') == std::string::npos) {
     // One line (nearly every text): SDL_ttf's picture as it comes, the text laid on its edge.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f.font, text.c_str(), inner);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(plainFont, text.c_str(), inner);
     if (!s || !edged) return s;
-    SDL_Surface* e = TTF_RenderUTF8_Blended(f.edged, text.c_str(), edge);
+    SDL_Surface* e = TTF_RenderUTF8_Blended(edgeFont, text.c_str(), edge);
     if (!e) return s;
     SDL_Rect at{EDGE_PX, EDGE_PX, 0, 0};
     SDL_BlitSurface(s, nullptr, e, &at);
@@ -164,10 +191,10 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
   int width = 0;
   for (const std::string& line : lines) {
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(f.font, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    if (!line.empty() && TTF_SizeUTF8(plainFont, line.c_str(), &w, &h) == 0) width = std::max(width, w);
   }
   if (width == 0) return nullptr;
-  int height = (static_cast<int>(lines.size()) - 1) * f.lineSkip + TTF_FontHeight(f.font);
+  int height = (static_cast<int>(lines.size()) - 1) * f.lineSkip + TTF_FontHeight(plainFont);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // Transparent in the colour laid first, so blending the lines on keeps their colour at the edges.
@@ -177,13 +204,13 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
     if (lines[i].empty()) continue;
     int y = static_cast<int>(i) * f.lineSkip;
     if (edged) {
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f.edged, lines[i].c_str(), edge)) {
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(edgeFont, lines[i].c_str(), edge)) {
         SDL_Rect at{0, y, 0, 0};
         SDL_BlitSurface(s, nullptr, out, &at);
         SDL_FreeSurface(s);
       }
     }
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(f.font, lines[i].c_str(), inner)) {
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(plainFont, lines[i].c_str(), inner)) {
       SDL_Rect at{pad, y + pad, 0, 0};
       SDL_BlitSurface(s, nullptr, out, &at);
       SDL_FreeSurface(s);
@@ -252,6 +279,8 @@ int textWidth(int fontHandle, const std::string& text) {
   Font* f = fontOf(fontHandle);
   if (!f || text.empty()) return 0;
   if (CachedText* e = cachedText(fontHandle, false, 0, 0, text, false)) return e->w;
+  TTF_Font* font = sized(*f, false);
+  if (!font) return 0;
   int widest = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -259,7 +288,7 @@ int textWidth(int fontHandle, const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(f->font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
     start = end + 1;
   }
   return widest;
@@ -288,10 +317,11 @@ void sdlTextShutdown() {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e = CachedText{};
   }
-  for (Font& f : fonts) {
-    if (f.font) TTF_CloseFont(f.font);
-    if (f.edged) TTF_CloseFont(f.edged);
+  for (Face& face : faces) {
+    if (face.font) TTF_CloseFont(face.font);
+    if (face.edged) TTF_CloseFont(face.edged);
   }
+  faces.clear();
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
@@ -353,32 +383,40 @@ int fontCreate(const char* face, int size, int thickness) {
   if (!TTF_WasInit() && TTF_Init() != 0) return -1;
   bool bold = thickness >= BOLD_FROM_THICKNESS;
   std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
-  Font f;
+  std::string file;
+  int index = 0;
   bool japanese = false, isBold = false;
-  if (!matchFace(pattern.c_str(), bold, &f.file, &f.index, &japanese, &isBold)) {
+  if (!matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
     dbgPrint("Font not created: fontconfig offers no face");
     return -1;
   }
   if (!japanese) {
     char line[1200];
     std::snprintf(line, sizeof line, "No face with Japanese characters found; using %s (Japanese texts will not show)",
-                  f.file.c_str());
+                  file.c_str());
     dbgPrint(line);
   }
-  f.font = TTF_OpenFontIndex(f.file.c_str(), size, f.index);
-  if (!f.font) {
-    char line[1400];
-    std::snprintf(line, sizeof line, "Font not created: %s (%s)", f.file.c_str(), TTF_GetError());
-    dbgPrint(line);
-    return -1;
+  int style = bold && !isBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;  // the face has no bold weight
+  Font f;
+  for (size_t i = 0; i < faces.size() && f.face < 0; ++i)
+    if (faces[i].file == file && faces[i].index == index && faces[i].style == style) f.face = static_cast<int>(i);
+  bool newFace = f.face < 0;
+  if (newFace) {
+    faces.push_back(Face{file, index, style});
+    f.face = static_cast<int>(faces.size()) - 1;
   }
   f.size = size;
-  f.bold = bold;
-  if (bold && !isBold) TTF_SetFontStyle(f.font, TTF_STYLE_BOLD);  // the face has no bold weight
-  TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
-  f.lineSkip = TTF_FontLineSkip(f.font);
-  f.raise = std::max(0, (TTF_FontHeight(f.font) - size) / 2);
-  fonts.push_back(std::move(f));
+  TTF_Font* font = sized(f, false);
+  if (!font) {
+    char line[1400];
+    std::snprintf(line, sizeof line, "Font not created: %s (%s)", file.c_str(), TTF_GetError());
+    dbgPrint(line);
+    if (newFace) faces.pop_back();
+    return -1;
+  }
+  f.lineSkip = TTF_FontLineSkip(font);
+  f.raise = std::max(0, (TTF_FontHeight(font) - size) / 2);
+  fonts.push_back(f);
   return static_cast<int>(fonts.size());
 }
 
