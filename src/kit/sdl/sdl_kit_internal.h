@@ -44,6 +44,11 @@ int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound soundin
 // Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.
 bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb);
 bool sdlKitSaveScreenshot(const char* path);       // the back buffer as a PNG
+// Tools that play the game in a real window (the autoplayer): while a source is
+// set, inputPad1 returns what it returns instead of the keyboard and pads.
+void sdlKitSetPadSource(uint32_t (*source)());     // nullptr: keyboard and pads again
+// The next gfxPresent first saves the back buffer as a PNG at path (copied).
+void sdlKitScreenshotAtPresent(const char* path);
 
 // --- shared between the adapter's files ----------------------------------------
 constexpr int KIT_LOGICAL_W_DEFAULT = 1280;

@@ -46,6 +46,8 @@ struct Window {
   uint32_t tapped = 0;
   uint64_t clockBase = 0;
   bool clockStarted = false;
+  uint32_t (*padSource)() = nullptr;  // sdlKitSetPadSource
+  char screenshotPath[1024] = "";     // sdlKitScreenshotAtPresent
 };
 Window win;
 
@@ -222,6 +224,10 @@ void sdlKitSetRendererMode(SdlRendererMode mode) {
 SdlRendererMode sdlKitRendererMode() { return win.mode; }
 SDL_Renderer* sdlKitRenderer() { return sdlRenderer; }
 SDL_Window* sdlKitWindow() { return win.window; }
+void sdlKitSetPadSource(uint32_t (*source)()) { win.padSource = source; }
+void sdlKitScreenshotAtPresent(const char* path) {
+  std::snprintf(win.screenshotPath, sizeof win.screenshotPath, "%s", path ? path : "");
+}
 void sdlKitRequestClose() {
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -396,6 +402,10 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 void gfxPresent() {
   if (!sdlRenderer) return;
   sdlTextDrawLog();
+  if (win.screenshotPath[0] != '\0') {
+    if (!sdlKitSaveScreenshot(win.screenshotPath)) logf("Screenshot not saved: %s", SDL_GetError());
+    win.screenshotPath[0] = '\0';
+  }
   SDL_RenderPresent(sdlRenderer);
   ++win.presented;
   if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
@@ -414,6 +424,7 @@ int32_t clockMs() {
 uint32_t inputPad1() {
   uint32_t mask = win.tapped;
   win.tapped = 0;
+  if (win.padSource) return win.padSource();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   if (keys) {
     if (keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_KP_2]) mask |= PAD_DOWN;
