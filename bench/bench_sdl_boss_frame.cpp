@@ -2,12 +2,16 @@
 // through the SDL kit, and the same drawing replayed by a plain SDL2 routine, side
 // by side in one run.
 //
-// The scene: stage 25 after four seconds of the final boss, then the free slots of
-// every table filled: 400 more enemies (wanderers of three sizes, swaying targets,
-// flying projectiles), 512 shots of every kind, 32 items, 255 floating texts, 512
-// particles and explosions, 512 contact records; the fighter carries four weapons
-// at their top level and cannot be hit, so the tables stay full. The world is
-// restored from a snapshot before every frame.
+// The scene: stage 25 after four seconds of the final boss, with the fighter
+// carrying four weapons at their top level and unable to be hit, so the tables stay
+// full; then more of everything in the free slots of the tables, at two levels:
+//   /0 crowded: 100 more enemies (wanderers of three sizes, swaying targets, flying
+//      projectiles), 512 shots of every kind, 32 items, 32 floating texts, 128
+//      particles and 64 explosions (as many sprites as bench_sdl_frame's scene);
+//   /1 every table full: 400 more enemies, 512 shots, 32 items, 255 floating
+//      texts, 512 particles and 511 explosions.
+// 512 contact records in both. The world is restored from a snapshot before every
+// frame.
 //
 // A frame is what the frame loop does, less the wait: clear, background, input,
 // counters, shakes, FPS text, the boss stage step, present.

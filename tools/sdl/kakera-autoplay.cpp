@@ -4,11 +4,12 @@
 // from the autoplayer, through the SDL kit's pad source. It measures frame pacing
 // (the clock after every presented frame) and takes the README's screenshots.
 //
-//   kakera-autoplay [--seed N] [--route B|C] [--frames N] [--pacing-log FILE]
-//                   [--screenshots DIR]
+//   kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]
+//                   [--pacing-log FILE] [--screenshots DIR]
 //
 // --frames N      stop after N frames (default: when the game has ended and the
 //                 title shows again)
+// --boss-frames N stop once N frames of boss fights were presented
 // --pacing-log F  one line per presented frame: the game clock after the frame's
 //                 wait (ms), the steady clock then (us), the frame's place in the
 //                 pacer's group of 60, the game state and the stage number
@@ -108,8 +109,8 @@ uint32_t padSource() {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--pacing-log FILE] "
-               "[--screenshots DIR]\n");
+               "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]\n"
+               "                       [--pacing-log FILE] [--screenshots DIR]\n");
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ void usage() {
 int main(int argc, char** argv) {
   uint64_t seed = 1;
   char route = 'B';
-  long long maxFrames = 0;
+  long long maxFrames = 0, maxBossFrames = 0, bossFrames = 0;
   const char* pacingPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
       route = r[0];
     } else if (a == "--frames") {
       maxFrames = std::strtoll(value(), nullptr, 10);
+    } else if (a == "--boss-frames") {
+      maxBossFrames = std::strtoll(value(), nullptr, 10);
     } else if (a == "--pacing-log") {
       pacingPath = value();
     } else if (a == "--screenshots") {
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
       break;
     }
     if (r == FRAME_QUIT) break;
+    if (gameState == STATE_BOSS_STAGE && ++bossFrames == maxBossFrames) break;
     if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) {
       if (!ended)
         std::fprintf(stderr, "kakera-autoplay: %s after %lld frames\n",
