@@ -29,7 +29,9 @@
 // against drawing alone; the drawing of the kit alone is at most that.
 //
 // BM_BossFrameVsPlain runs one kit frame and one plain frame per iteration,
-// alternating which goes first, and reports the median of each and their ratio.
+// alternating which goes first, and reports the median of each and their ratio;
+// then the kit frame once more with SDL's drawing calls (and the present) switched
+// off, whose median (logic_kit_ms) is the game's logic plus the kit's own work.
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen, unset
 // for the accelerated renderer in a window (needs a display, e.g. Xvfb).
 #include <SDL.h>
@@ -102,6 +104,7 @@ struct Op {
 
 struct Recorder {
   bool on = false;
+  bool swallow = false;  // drawing calls go nowhere: the frame's cost without SDL's drawing
   std::vector<Op> ops;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
@@ -136,6 +139,7 @@ extern "C" {
 int SDL_RenderClear(SDL_Renderer* r) {
   REAL(SDL_RenderClear);
   if (rec.on) rec.ops.push_back(op(OP_CLEAR));
+  if (rec.swallow) return 0;
   return real_SDL_RenderClear(r);
 }
 int SDL_SetRenderDrawColor(SDL_Renderer* r, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 ca) {
@@ -195,6 +199,7 @@ int SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const S
     rec.ops.push_back(o);
     rec.used.insert(t);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderCopy(r, t, src, dst);
 }
 int SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst) {
@@ -206,6 +211,7 @@ int SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const 
     rec.ops.push_back(o);
     rec.used.insert(t);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderCopyF(r, t, src, dst);
 }
 int SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst, double angle,
@@ -220,6 +226,7 @@ int SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, cons
     rec.ops.push_back(o);
     rec.used.insert(t);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderCopyExF(r, t, src, dst, angle, centre, flip);
 }
 int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int n, const int* idx, int ni) {
@@ -235,6 +242,7 @@ int SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int
     rec.ops.push_back(o);
     if (t) rec.used.insert(t);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderGeometry(r, t, v, n, idx, ni);
 }
 int SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
@@ -244,6 +252,7 @@ int SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
     if (rect) o.hasDst = true, o.dst = *rect;
     rec.ops.push_back(o);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderFillRect(r, rect);
 }
 int SDL_RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int n) {
@@ -255,6 +264,7 @@ int SDL_RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int n) {
     rec.rects.insert(rec.rects.end(), rects, rects + n);
     rec.ops.push_back(o);
   }
+  if (rec.swallow) return 0;
   return real_SDL_RenderFillRects(r, rects, n);
 }
 SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color fg) {
@@ -267,6 +277,10 @@ SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color 
     rec.ops.push_back(o);
   }
   return real_TTF_RenderUTF8_Blended(font, text, fg);
+}
+void SDL_RenderPresent(SDL_Renderer* r) {
+  REAL(SDL_RenderPresent);
+  if (!rec.swallow) real_SDL_RenderPresent(r);
 }
 void SDL_DestroyTexture(SDL_Texture* t) {
   REAL(SDL_DestroyTexture);
@@ -614,7 +628,7 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
     return;
   }
   prepare(static_cast<int>(state.range(0)));
-  std::vector<double> kit, plain, kitCpu, plainCpu;
+  std::vector<double> kit, plain, kitCpu, plainCpu, bare;
   bool kitFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -634,6 +648,16 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
       (doKit ? kitCpu : plainCpu).push_back(c);
     }
     kitFirst = !kitFirst;
+    // The same game frame once more with SDL's drawing switched off: the game's
+    // logic and the kit's own work.
+    state.PauseTiming();
+    restore(snapshot);
+    state.ResumeTiming();
+    rec.swallow = true;
+    const double t0 = nowMs();
+    gameFrame();
+    bare.push_back(nowMs() - t0);
+    rec.swallow = false;
     winPumpMessages();
   }
   const double mk = median(kit), mp = median(plain);
@@ -644,6 +668,7 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
   state.counters["kit_cpu_ms"] = ck;
   state.counters["plain_cpu_ms"] = cp;
   state.counters["cpu_ratio"] = cp > 0 ? ck / cp : 0.0;
+  state.counters["logic_kit_ms"] = median(bare);
   state.counters["enemies"] = enemiesInFrame;
   state.counters["shots"] = shotsInFrame;
   state.counters["sdl_calls"] = static_cast<double>(rec.ops.size());
