@@ -8,6 +8,8 @@
 # and an independent steady clock in microseconds.
 #
 # Usage: scripts/measure_pacing.sh BUILD_DIR [frames, default 600] [seed, default 4] [route B|C, default B]
+#   BOSS_STAGE=25 measures the final boss instead of the first boss fight reached
+#   (the whole game is then played: about six minutes).
 set -euo pipefail
 
 BUILD=$(readlink -f "${1:?usage: scripts/measure_pacing.sh BUILD_DIR [frames] [seed] [route]}")
@@ -38,19 +40,25 @@ export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-"$TOOL" --seed "$SEED" --route "$ROUTE" --boss-frames "$FRAMES" --pacing-log "$OUT/pacing.log" >"$OUT/autoplay.log" 2>&1
+BOSS_STAGE=${BOSS_STAGE:-}
+limit=(--boss-frames "$FRAMES")
+[ -n "$BOSS_STAGE" ] && limit=()
+"$TOOL" --seed "$SEED" --route "$ROUTE" "${limit[@]}" --pacing-log "$OUT/pacing.log" >"$OUT/autoplay.log" 2>&1
 echo "machine load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$OUT/pacing.log" "$FRAMES" <<'PY'
+python3 - "$OUT/pacing.log" "$FRAMES" "$BOSS_STAGE" <<'PY'
 import statistics, sys
-path, want = sys.argv[1], int(sys.argv[2])
+path, want, only = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 BOSS = 8
 rows = []
 for line in open(path):
     if line.startswith("#"):
         continue
+    if len(line.split()) != 5:
+        continue
     clock, us, index, state, stage = (int(v) for v in line.split())
-    rows.append((clock, us, index, state, stage))
+    if not only or stage == int(only) or state != BOSS:
+        rows.append((clock, us, index, state, stage))
 # The measured stretch: the frames of boss fights, plus the frame before the first
 # one, so that the first boss frame has a duration too.
 first = next((i for i, r in enumerate(rows) if r[3] == BOSS), None)
