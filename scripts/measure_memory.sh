@@ -67,7 +67,9 @@ replay=$(ls "$OUT"/replay* 2>/dev/null | head -1)
 [ -n "$replay" ] || { echo "measure_memory.sh: no replay was recorded" >&2; exit 1; }
 fps=()
 for i in $(seq 1 "$RUNS"); do
-  "$BUILD/kakera-sim" --input replay "$replay" --timedemo --quiet >"$OUT/timedemo-$i.log" 2>&1 || true
+  "$BUILD/kakera-sim" --input replay "$replay" --timedemo >"$OUT/timedemo-$i.log" 2>&1 || true
+  # A replay plays the same game only on the same stage files: say when it did not.
+  grep -q '^replay: MISMATCH' "$OUT/timedemo-$i.log" && echo "timedemo run $i: the replay did not end as recorded"
   f=$(awk '/^timedemo:/{ for (i = 1; i <= NF; i++) if ($i == "frames" && $(i + 1) == "per") print $(i - 1) }' \
     "$OUT/timedemo-$i.log")
   [ -n "$f" ] && fps+=("$f")
