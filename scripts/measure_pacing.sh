@@ -8,8 +8,9 @@
 # and an independent steady clock in microseconds.
 #
 # Usage: scripts/measure_pacing.sh BUILD_DIR [frames, default 600] [seed, default 4] [route B|C, default B]
-#   BOSS_STAGE=25 measures the final boss instead of the first boss fight reached
-#   (the whole game is then played: about six minutes).
+#   BOSS_STAGE=15 or 25 goes straight to that boss once the first stage begins
+#   (kakera-autoplay --jump-to-boss) instead of playing the stages before it;
+#   BOSS_STAGE=25 WHOLE_GAME=1 plays the whole game to the final boss (about five minutes).
 set -euo pipefail
 
 BUILD=$(readlink -f "${1:?usage: scripts/measure_pacing.sh BUILD_DIR [frames] [seed] [route]}")
@@ -42,7 +43,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 BOSS_STAGE=${BOSS_STAGE:-}
 limit=(--boss-frames "$FRAMES")
-[ -n "$BOSS_STAGE" ] && limit=()
+if [ -n "$BOSS_STAGE" ]; then
+  if [ "${WHOLE_GAME:-0}" = 1 ]; then limit=(); else limit+=(--jump-to-boss "$BOSS_STAGE"); fi
+fi
 "$TOOL" --seed "$SEED" --route "$ROUTE" "${limit[@]}" --pacing-log "$OUT/pacing.log" >"$OUT/autoplay.log" 2>&1
 echo "machine load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 

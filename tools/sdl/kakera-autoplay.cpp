@@ -5,11 +5,14 @@
 // (the clock after every presented frame) and takes the README's screenshots.
 //
 //   kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]
-//                   [--pacing-log FILE] [--screenshots DIR]
+//                   [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]
 //
 // --frames N      stop after N frames (default: when the game has ended and the
 //                 title shows again)
 // --boss-frames N stop once N frames of boss fights were presented
+// --jump-to-boss S once the first stage begins, go straight to the boss of stage
+//                 S (15 or 25) with the fighter as it starts: a boss fight in
+//                 seconds instead of minutes (pacing measurements)
 // --pacing-log F  one line per presented frame: the game clock after the frame's
 //                 wait (ms), the steady clock then (us), the frame's place in the
 //                 pacer's group of 60, the game state and the stage number
@@ -110,7 +113,7 @@ uint32_t padSource() {
 void usage() {
   std::fprintf(stderr,
                "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]\n"
-               "                       [--pacing-log FILE] [--screenshots DIR]\n");
+               "                       [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]\n");
 }
 
 }  // namespace
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   char route = 'B';
   long long maxFrames = 0, maxBossFrames = 0, bossFrames = 0;
+  int jumpTo = 0;
   const char* pacingPath = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -142,6 +146,12 @@ int main(int argc, char** argv) {
       maxFrames = std::strtoll(value(), nullptr, 10);
     } else if (a == "--boss-frames") {
       maxBossFrames = std::strtoll(value(), nullptr, 10);
+    } else if (a == "--jump-to-boss") {
+      jumpTo = std::atoi(value());
+      if (jumpTo != 15 && jumpTo != 25) {
+        usage();
+        return 2;
+      }
     } else if (a == "--pacing-log") {
       pacingPath = value();
     } else if (a == "--screenshots") {
@@ -185,6 +195,13 @@ int main(int argc, char** argv) {
     }
     if (r == FRAME_QUIT) break;
     if (gameState == STATE_BOSS_STAGE && ++bossFrames == maxBossFrames) break;
+    if (jumpTo != 0 && gameState == STATE_STAGE && stageNo == 11) {
+      // The next frame sets up the stage after stageNo: the boss's stage.
+      stageNo = jumpTo - 1;
+      if (jumpTo == 25) areaFlags = 1u << (route - 'A');
+      setGameState(STATE_NEXT_STAGE);
+      jumpTo = 0;
+    }
     if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) {
       if (!ended)
         std::fprintf(stderr, "kakera-autoplay: %s after %lld frames\n",
