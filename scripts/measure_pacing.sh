@@ -42,7 +42,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 BOSS_STAGE=${BOSS_STAGE:-}
-limit=(--boss-frames "$FRAMES")
+limit=(--boss-frames "$((FRAMES + 1))")  # the set-up frame and FRAMES frames of the fight
 if [ -n "$BOSS_STAGE" ]; then
   if [ "${WHOLE_GAME:-0}" = 1 ]; then limit=(); else limit+=(--jump-to-boss "$BOSS_STAGE"); fi
 fi
@@ -57,17 +57,20 @@ rows = []
 for line in open(path):
     if line.startswith("#"):
         continue
-    if len(line.split()) != 5:
+    if len(line.split()) != 6:
         continue
-    clock, us, index, state, stage = (int(v) for v in line.split())
+    clock, us, index, state, stage, cpu = (int(v) for v in line.split())
     if not only or stage == int(only) or state != BOSS:
-        rows.append((clock, us, index, state, stage))
-# The measured stretch: the frames of boss fights, plus the frame before the first
-# one, so that the first boss frame has a duration too.
+        rows.append((clock, us, index, state, stage, cpu))
+# The first row logged in the boss state is the frame that set the fight up (it
+# reads the boss file); it is reported apart. The measured stretch is the frames
+# after it, each timed from the frame before.
 first = next((i for i, r in enumerate(rows) if r[3] == BOSS), None)
 if first is None:
     print("no boss fight was reached; see autoplay.log")
     sys.exit(1)
+print(f"frame that set the fight up: {(rows[first][1] - rows[first - 1][1]) / 1000:.1f} ms")
+first += 1
 boss = [i for i in range(first, len(rows)) if rows[i][3] == BOSS][:want]
 if len(boss) < want:
     print(f"only {len(boss)} boss frames were logged")
@@ -94,6 +97,9 @@ if groups_ms:
           f"max error {max(abs(g - 1000) for g in groups_us):.2f} ms")
 if sliding:
     print(f"any 60 consecutive frames (steady clock): {min(sliding):.2f}..{max(sliding):.2f} ms")
+cpu = [rows[i][5] / 1000 for i in boss]
+print(f"CPU time of a frame (all threads, sleeping aside): median {statistics.median(cpu):.2f} ms, "
+      f"90th percentile {sorted(cpu)[len(cpu) * 9 // 10]:.2f} ms, max {max(cpu):.2f} ms")
 late = [t for t in us if t > 20]
 print(f"frames above 20 ms: {len(late)}")
 ok = max(ms) <= 20 and groups_ms and max(abs(g - 1000) for g in groups_ms) <= 2

@@ -15,7 +15,8 @@
 //                 seconds instead of minutes (pacing measurements)
 // --pacing-log F  one line per presented frame: the game clock after the frame's
 //                 wait (ms), the steady clock then (us), the frame's place in the
-//                 pacer's group of 60, the game state and the stage number
+//                 pacer's group of 60, the game state, the stage number and the
+//                 CPU time the process (all threads) spent on the frame (us)
 // --screenshots D PNGs of the title, a stage, the pause menu (a Space press is
 //                 injected and a second one resumes), the weapon shop, the area
 //                 select, the stage-15 boss and the final boss, into D
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "kit/common/kit_common.h"
@@ -110,6 +112,12 @@ uint32_t padSource() {
   return tool.lastMask;
 }
 
+long long processCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
 void usage() {
   std::fprintf(stderr,
                "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]\n"
@@ -169,7 +177,7 @@ int main(int argc, char** argv) {
       std::perror(pacingPath);
       return 2;
     }
-    std::fprintf(pacing, "# clock_ms steady_us group_index state stage\n");
+    std::fprintf(pacing, "# clock_ms steady_us group_index state stage cpu_us\n");
   }
 
   if (startUp() != 0) return 1;
@@ -179,6 +187,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point t0 = Clock::now();
+  long long lastCpu = processCpuUs();
   bool ended = false;
   int status = 0;
   for (long long frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
@@ -187,7 +196,10 @@ int main(int argc, char** argv) {
       // runFrame returns right after the present, the wait and the message pump.
       const long long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
       const int32_t index = (framePacer.frameIndex + FRAMES_PER_GROUP - 1) % FRAMES_PER_GROUP;
-      std::fprintf(pacing, "%d %lld %d %d %d\n", framePacer.lastFrameMs, us, index, gameState, stageNo);
+      const long long cpu = processCpuUs();
+      std::fprintf(pacing, "%d %lld %d %d %d %lld\n", framePacer.lastFrameMs, us, index, gameState, stageNo,
+                   cpu - lastCpu);
+      lastCpu = cpu;
     }
     if (r == FRAME_WINDOW_CLOSED) {
       status = 1;
