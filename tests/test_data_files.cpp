@@ -1,0 +1,123 @@
+// The game's own data files: every stage file, boss file and the reward lottery
+// under assets/text/ loads without a single skipped line or log message, and
+// holds what the game needs from it: stages that can be cleared, bosses that
+// count once, a lottery whose pools are full and never pays out the ids that turn
+// experience-sized amounts into seconds.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "enemy/bosses.h"
+#include "enemy/enemy_table.h"
+#include "enemy/rewards.h"
+#include "enemy/stage_file.h"
+#include "flow/game_state.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct LevelFile {
+  const char* name;
+  int32_t stageNo;
+  uint32_t areaFlags;
+  bool boss;
+};
+
+constexpr LevelFile LEVEL_FILES[] = {
+    {"stageA1.csv", 11, 1, false}, {"stageA2.csv", 12, 1, false}, {"stageA3.csv", 13, 1, false},
+    {"stageA4.csv", 14, 1, false}, {"bossA5.csv", 15, 1, true},   {"stageB1.csv", 21, 2, false},
+    {"stageB2.csv", 22, 2, false}, {"stageB3.csv", 23, 2, false}, {"stageB4.csv", 24, 2, false},
+    {"bossB5.csv", 25, 2, true},   {"stageC1.csv", 21, 4, false}, {"stageC2.csv", 22, 4, false},
+    {"stageC3.csv", 23, 4, false}, {"stageC4.csv", 24, 4, false}, {"bossC5.csv", 25, 4, true},
+};
+constexpr const char* REWARD_FILE = "enemyRewardGacha.csv";
+
+std::string logText() {
+  std::string all;
+  for (const std::string& line : hlLog()) all += line;
+  return all;
+}
+
+class DataFiles : public AssetWorldTest {};
+
+}  // namespace
+
+TEST_F(DataFiles, EveryFileUnderTextIsOneTheGameLoads) {
+  std::set<std::string> known{REWARD_FILE};
+  for (const LevelFile& f : LEVEL_FILES) known.insert(f.name);
+  std::set<std::string> present;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KAKERA_ASSETS) + "/text"))
+    present.insert(entry.path().filename().string());
+  EXPECT_EQ(present, known);
+}
+
+TEST_F(DataFiles, StageAndBossFilesLoadCleanly) {
+  for (const LevelFile& f : LEVEL_FILES) {
+    SCOPED_TRACE(f.name);
+    resetEnemyTable();
+    hlClearRecords();
+    stageNo = f.stageNo;
+    areaFlags = f.areaFlags;
+    enemiesToClear = enemiesCleared = 0;
+    ASSERT_EQ(f.boss ? loadBossFile() : loadStageFile(), 0);
+    EXPECT_EQ(logText(), "");
+    int placed = 0, cores = 0, shields = 0;
+    for (const EnemySlot& e : enemies) {
+      if (e.state == 0) continue;
+      ++placed;
+      if (f.boss) {
+        EXPECT_EQ(e.kind, KIND_BOSS);
+        cores += e.type == BOSS_CORE;
+        shields += e.type == BOSS_SHIELD;
+      } else {
+        EXPECT_TRUE(e.kind == KIND_TARGET || e.kind == KIND_WANDERER) << "kind " << e.kind;
+        EXPECT_GE(e.dropPattern, 0);
+        EXPECT_LT(e.dropPattern, DROP_PATTERN_COUNT);
+      }
+    }
+    EXPECT_GT(placed, 0);
+    if (f.boss) {
+      // One body (the only line that counts), and on stage 15 a core that shields guard.
+      EXPECT_EQ(enemiesToClear, 1);
+      EXPECT_GE(enemies[0].hp, 1);
+      if (f.stageNo == 15) {
+        EXPECT_EQ(cores, 1);
+        EXPECT_GE(shields, 3);
+      }
+    } else {
+      // Every counted enemy was placed, so the stage can be cleared.
+      int targets = 0;
+      for (const EnemySlot& e : enemies) targets += e.state != 0 && e.kind == KIND_TARGET;
+      EXPECT_GT(enemiesToClear, 0);
+      EXPECT_EQ(enemiesToClear, targets);
+    }
+  }
+}
+
+TEST_F(DataFiles, TheLotteryFillsEveryPoolAndNeverPaysSecondsForExperience) {
+  hlClearRecords();
+  readRewardTable();
+  EXPECT_EQ(logText(), "");
+  ASSERT_GT(rewardRowCount, 0);
+  const std::set<int32_t> forbidden{16, 17, 18, 19, 20, 24, 26, 28, 29, 30, 31, 32};
+  int32_t weight[3][DROP_PATTERN_COUNT] = {};
+  for (int r = 0; r < rewardRowCount; ++r) {
+    const RewardRow& row = rewardRows[r];
+    SCOPED_TRACE("row " + std::to_string(r));
+    ASSERT_TRUE(row.area == 1 || row.area == 2) << row.area;
+    ASSERT_GE(row.dropPattern, 0);
+    ASSERT_LT(row.dropPattern, DROP_PATTERN_COUNT);
+    EXPECT_TRUE((row.reward >= 0 && row.reward <= 32) || row.reward == REWARD_NONE) << row.reward;
+    EXPECT_EQ(forbidden.count(row.reward), 0u) << "reward " << row.reward;
+    EXPECT_GT(row.weight, 0);
+    weight[row.area][row.dropPattern] += row.weight;
+  }
+  for (int area = 1; area <= 2; ++area) {
+    for (int p = 0; p < DROP_PATTERN_COUNT; ++p) EXPECT_EQ(weight[area][p], POOL_SIZE) << "area " << area << " pattern " << p;
+    hlClearRecords();
+    buildRewardPool(area);
+    EXPECT_EQ(logText(), "") << "area " << area;
+    for (int p = 0; p < DROP_PATTERN_COUNT; ++p)
+      for (int k = 0; k < POOL_SIZE; ++k) ASSERT_EQ(rewardPool[p][k].area, area) << "pattern " << p << " entry " << k;
+  }
+}
