@@ -58,13 +58,16 @@ constexpr double AUTO_HIGHEST_Y = 540.0; // it climbs no higher to shorten its s
 constexpr double AUTO_SHOT_GAP = 320.0;  // how far below a target it likes to be
 constexpr double FIGHTER_HALF_W = 8.0, FIGHTER_HALF_H = 20.0;  // half of the 16 x 40 hit box
 
-// How much the autoplayer wants a card: 0 means never buy it.
+// How much the autoplayer wants a card: 0 means never buy it. New weapons come
+// first (cheap, and a slot of firepower each); the front shot's second level
+// changes nothing by itself, so it waits behind everything else.
 inline int cardWish(int32_t weaponId, int32_t ownedLevel) {
   static constexpr int NEW_WISH[WEAPON_TYPE_COUNT] = {0, 70, 40, 100, 80, 50, 95};
   static constexpr int UPGRADE_WISH[WEAPON_TYPE_COUNT] = {90, 60, 30, 85, 75, 45, 80};
   if (weaponId < 0 || weaponId >= WEAPON_TYPE_COUNT) return 0;
   if (ownedLevel <= 0) return NEW_WISH[weaponId];
   if (ownedLevel >= MAX_LEVEL) return 0;
+  if (weaponId == WPN_FRONT_SHOT && ownedLevel == 1) return 20;
   return UPGRADE_WISH[weaponId] - ownedLevel * 5;
 }
 
