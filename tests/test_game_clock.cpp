@@ -54,7 +54,8 @@ TEST(GameClock, UpdateRules) {
       {"a stop is added on running again", now + 5000, now - 2000, 1, now + 7000, 0, 7000},
       {"stopping remembers the moment", now + 5000, 0, 0, now + 5000, now, 5000},
       {"stopped: frozen at the stop", now + 5000, now - 2000, 0, now + 5000, now - 2000, 7000},
-      {"not started and stopped: nothing starts", 0, 0, 0, 0, now, -now},
+      {"not started and stopped: nothing starts, shows zero", 0, 0, 0, 0, now, 0},
+      {"stopped past its deadline shows zero", now - 3000, now - 2000, 0, now - 3000, now - 2000, 0},
   };
   for (const Case& c : cases) {
     deadlineMs = c.deadline;
@@ -217,4 +218,22 @@ TEST(GameClock, ANewGameStartsAFreshBudget) {
   const int32_t first = frame();
   EXPECT_EQ(deadlineMs, first + TIME_LIMIT_MS);
   EXPECT_EQ(remainingMs, TIME_LIMIT_MS);
+}
+
+// The last required enemy is gone (the clock stopped) and a penalty still lands:
+// the game is over, and the panel shows 00:00:00, never a negative time.
+TEST(GameClock, APenaltyWhileStoppedEndsTheGameAtZeroNotBelow) {
+  startGame();
+  keepStageRunning();
+  for (int i = 0; i < 10; ++i) frame();
+  deadlineMs = clockMs() + 4000;
+  frame();
+  clockRunning = 0;  // as when the last required enemy is destroyed with items still falling
+  itemsDropped = 1;
+  frame();
+  ASSERT_EQ(gameState, STATE_STAGE);
+  deadlineMs -= 10000;  // a collision penalty
+  frame();
+  EXPECT_EQ(gameState, STATE_GAME_OVER);
+  EXPECT_EQ(remainingMs, 0);
 }

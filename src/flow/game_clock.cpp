@@ -22,7 +22,10 @@ void updateClock() {
     remainingMs = left > 0 ? left : 0;
   } else {
     if (pauseStartMs == 0) pauseStartMs = clockMs();
-    remainingMs = deadlineMs - pauseStartMs;  // frozen at the moment it stopped
+    // Frozen at the moment it stopped. A penalty taken while stopped can move the
+    // deadline before that moment: the game is then over, and the panel shows 0.
+    const int32_t left = deadlineMs - pauseStartMs;
+    remainingMs = left > 0 ? left : 0;
   }
 }
 
