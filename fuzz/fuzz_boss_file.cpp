@@ -3,11 +3,8 @@
 // on stage 15 (and on stage 25 every other run), and a few hundred frames of the
 // boss, the enemy updates and the drawing run on it with shots aimed at the
 // first entries. Any crash, hang or undefined behaviour is a finding.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "enemy/bosses.h"
@@ -22,6 +19,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "view/assets.h"
+#include "fuzz_support.h"
 #include "view/effects.h"
 
 namespace {
@@ -34,32 +32,16 @@ enum Variant { STAGE15_AS_READ, STAGE25_AS_READ, STAGE15_DYING, STAGE25_LEAVING,
 std::string dataRoot;
 int32_t bossImages[BOSS_IMAGE_COUNT], enemyImages[ENEMY_IMAGE_COUNT], enemyShotImages[ENEMY_SHOT_IMAGE_COUNT];
 
-std::string assetsFolder() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../assets";
-}
-
-void loadImages(const char* pattern, int32_t* out, int count) {
-  char name[64];
-  for (int i = 0; i < count; ++i) {
-    numberedFileName(pattern, i, name, sizeof name);
-    out[i] = gfxLoadImage(name);
-  }
-}
-
 // Once: the pictures the bosses and enemies size themselves by, then a
 // temporary folder for the boss file.
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
-  hlSetDataRoot(assetsFolder().c_str());
-  loadImages("image/boss**.png", bossImages, BOSS_IMAGE_COUNT);
-  loadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
-  loadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
-  char folder[] = "/tmp/kakera_fuzz_boss_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  dataRoot = folder;
-  if (std::system(("mkdir -p " + dataRoot + "/text").c_str()) != 0) abort();
+  hlSetDataRoot(fuzzAssetsFolder().c_str());
+  fuzzLoadImages("image/boss**.png", bossImages, BOSS_IMAGE_COUNT);
+  fuzzLoadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
+  fuzzLoadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
+  dataRoot = fuzzMakeDataRoot("boss");
   hlSetDataRoot(dataRoot.c_str());
 }
 
@@ -94,11 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  const std::string path = dataRoot + "/text/bossA5.csv";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  fuzzWriteDataFile(dataRoot, "text/bossA5.csv", data, size);
 
   hlClearRecords();
   hlSeed(1);
@@ -107,13 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < BOSS_IMAGE_COUNT; ++i) imgBoss[i] = bossImages[i];
   for (int i = 0; i < ENEMY_IMAGE_COUNT; ++i) imgEnemy[i] = enemyImages[i];
   for (int i = 0; i < ENEMY_SHOT_IMAGE_COUNT; ++i) imgEnemyShot[i] = enemyShotImages[i];
-  player.alive = 1;
-  player.x = 640;
-  player.y = 660;
-  player.hitW = 16;
-  player.hitH = 40;
-  player.contactDamage = 10;
-  player.hitPenaltyIndex = 7;
+  fuzzPlaceFighter(660);
   gameState = STATE_BOSS_STAGE;
   areaFlags = 1;
   const int variant = static_cast<int>(runs++ % VARIANT_COUNT);

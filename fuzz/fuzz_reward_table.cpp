@@ -4,11 +4,8 @@
 // have none) are rolled for, and the items fall for a while with the fighter
 // among them. Any crash, hang, write outside a table or undefined behaviour is a
 // finding.
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "enemy/enemy_table.h"
@@ -17,6 +14,7 @@
 #include "kit/headless/headless_kit.h"
 #include "player/player.h"
 #include "view/assets.h"
+#include "fuzz_support.h"
 
 namespace {
 constexpr int ROLLS_PER_PATTERN = 4;
@@ -28,10 +26,7 @@ std::string dataRoot;
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
-  char folder[] = "/tmp/kakera_fuzz_rewards_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  dataRoot = folder;
-  if (mkdir((dataRoot + "/text").c_str(), 0700) != 0) abort();
+  dataRoot = fuzzMakeDataRoot("rewards");
   hlSetDataRoot(dataRoot.c_str());
 }
 }  // namespace
@@ -42,21 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  const std::string path = dataRoot + "/text/enemyRewardGacha.csv";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  fuzzWriteDataFile(dataRoot, "text/enemyRewardGacha.csv", data, size);
 
   hlClearRecords();
   hlSeed(size);
   resetWorld();
   initPalette();
-  player.alive = 1;
-  player.x = 640;
-  player.y = 400;
-  player.hitW = 16;
-  player.hitH = 40;
+  fuzzPlaceFighter(400);
 
   readRewardTable();
   for (int32_t area = 1; area <= 2; ++area) {

@@ -4,11 +4,8 @@
 // ordinary stage, and on stage 25 every other run) and drawing follow, with the
 // fighter in the field and a shot aimed at the first entry. Any crash, hang or
 // undefined behaviour is a finding.
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "enemy/enemy_behaviour.h"
@@ -22,6 +19,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "view/assets.h"
+#include "fuzz_support.h"
 
 namespace {
 constexpr int FRAMES_PER_RUN = 60;
@@ -29,31 +27,15 @@ constexpr int FRAMES_PER_RUN = 60;
 std::string dataRoot;
 int32_t enemyImages[ENEMY_IMAGE_COUNT], enemyShotImages[ENEMY_SHOT_IMAGE_COUNT];
 
-std::string assetsFolder() {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/../assets";
-}
-
-void loadImages(const char* pattern, int32_t* out, int count) {
-  char name[64];
-  for (int i = 0; i < count; ++i) {
-    numberedFileName(pattern, i, name, sizeof name);
-    out[i] = gfxLoadImage(name);
-  }
-}
-
 // Once: the pictures the enemies size themselves by, then a temporary folder
 // for the stage file.
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
-  hlSetDataRoot(assetsFolder().c_str());
-  loadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
-  loadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
-  char folder[] = "/tmp/kakera_fuzz_stage_XXXXXX";
-  if (!mkdtemp(folder)) abort();
-  dataRoot = folder;
-  if (std::system(("mkdir -p " + dataRoot + "/text").c_str()) != 0) abort();
+  hlSetDataRoot(fuzzAssetsFolder().c_str());
+  fuzzLoadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
+  fuzzLoadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
+  dataRoot = fuzzMakeDataRoot("stage");
   hlSetDataRoot(dataRoot.c_str());
 }
 }  // namespace
@@ -65,11 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  const std::string path = dataRoot + "/text/stageA1.csv";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) abort();
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  fuzzWriteDataFile(dataRoot, "text/stageA1.csv", data, size);
 
   hlClearRecords();
   hlSeed(1);
@@ -77,13 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   initPalette();
   for (int i = 0; i < ENEMY_IMAGE_COUNT; ++i) imgEnemy[i] = enemyImages[i];
   for (int i = 0; i < ENEMY_SHOT_IMAGE_COUNT; ++i) imgEnemyShot[i] = enemyShotImages[i];
-  player.alive = 1;
-  player.x = 640;
-  player.y = 660;
-  player.hitW = 16;
-  player.hitH = 40;
-  player.contactDamage = 10;
-  player.hitPenaltyIndex = 7;
+  fuzzPlaceFighter(660);
   gameState = STATE_STAGE;
   areaFlags = 1;
   stageNo = 11;

@@ -263,6 +263,7 @@ void updateBoss15() {
       stateFrame % SPREAD_PERIOD == 0)
     fireSpread();
 
+  beginShotBoxes();  // every entry is tested against the same shots: copy their boxes once
   for (int32_t j = 0; j < bossEnd(); ++j) {
     if (!isBossEntry(j)) continue;
     EnemySlot& e = enemies[j];
@@ -281,6 +282,7 @@ void updateBoss15() {
     }
     if (e.state != 3) testEnemyHits(j);
   }
+  endShotBoxes();
 
   if (enemies[0].kind != KIND_BOSS || enemies[0].state != 3) return;
   const int32_t age = flashAge();
