@@ -57,6 +57,7 @@ void sdlKitSetPadSource(uint32_t (*source)());     // nullptr: keyboard and pads
 void sdlKitScreenshotAtPresent(const char* path);
 
 // --- shared between the adapter's files ----------------------------------------
+void sdlSetDataRootFromBase();  // the data root becomes the executable's folder (sdl_game_folder.cpp)
 constexpr int KIT_LOGICAL_W_DEFAULT = 1280;
 constexpr int KIT_LOGICAL_H_DEFAULT = 720;
 

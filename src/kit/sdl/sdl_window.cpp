@@ -429,14 +429,7 @@ int kitInit() {
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 
   // Game paths are relative to the executable's folder, whatever the working folder.
-  if (char* base = SDL_GetBasePath()) {
-    size_t n = std::strlen(base);
-    if (n > 1 && base[n - 1] == '/') base[n - 1] = '\0';  // kitResolvePath adds its own
-    kitSetDataRoot(base);
-    SDL_free(base);
-  } else {
-    kitSetDataRoot(".");
-  }
+  sdlSetDataRootFromBase();
   kitRandSeed(static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(SDL_GetPerformanceCounter()) << 20));
 
   win.mode = win.requestedMode;
@@ -569,7 +562,8 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 void gfxPresent() {
   if (!sdlRenderer) return;
   if (win.screenshotPath[0] != '\0') {  // the frame picture, without the on-screen log
-    if (!sdlKitSaveScreenshot(win.screenshotPath)) logf("Screenshot not saved: %s", SDL_GetError());
+    if (!sdlKitSaveScreenshot(win.screenshotPath))
+      logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
     win.screenshotPath[0] = '\0';
   }
   showFrame();
