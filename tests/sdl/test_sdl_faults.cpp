@@ -232,19 +232,23 @@ TEST(Sound, NoAudioDeviceMeansASilentGame) {
   writeFile("tone.wav", "RIFF then nothing a decoder would take");  // never decoded without a device
   writeFile("tune.ogg", "OggS and no more");
   struct Case {
-    const char* audioDriver;
-    const char* diskFile;  // SDL_DISKAUDIOFILE for the "disk" driver
+    const char* audioDriver;  // SDL_AUDIODRIVER
+    const char* deviceVar;    // and a variable naming the driver's device
+    const char* device;
     const char* line;
   } cases[] = {
       // No driver at all: the audio part of SDL cannot start.
-      {"no-such-driver", nullptr, "Sound off: no audio device ("},
+      {"no-such-driver", "AUDIODEV", nullptr, "Sound off: no audio device ("},
       // A driver that starts, with a device that cannot be opened.
-      {"disk", "/nonexistent/folder/kakera.raw", "Sound off: the audio device could not be opened ("},
+      {"disk", "SDL_DISKAUDIOFILE", "/nonexistent/folder/kakera.raw",
+       "Sound off: the audio device could not be opened ("},
+      // ALSA, whose library also writes its own errors to stderr: only our line shows.
+      {"alsa", "AUDIODEV", "no-such-pcm", "Sound off: the audio device could not be opened ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.audioDriver);
     EnvVar audio("SDL_AUDIODRIVER", c.audioDriver);
-    EnvVar disk("SDL_DISKAUDIOFILE", c.diskFile);
+    EnvVar device(c.deviceVar, c.device);
     sdlKitSetRendererMode(SdlRendererMode::Offscreen);
     testing::internal::CaptureStderr();
     ASSERT_EQ(kitInit(), 0);
@@ -268,6 +272,7 @@ TEST(Sound, NoAudioDeviceMeansASilentGame) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(linesWith(err, c.line), 1) << err;
     EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
+    EXPECT_EQ(linesWith(err, "ALSA"), c.audioDriver == std::string("alsa") ? 1 : 0) << err;  // in our line only
     // A file that is not there is still a missing file.
     EXPECT_EQ(sndLoad("missing.wav", 1), -1);
     kitEnd();
