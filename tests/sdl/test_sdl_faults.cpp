@@ -118,6 +118,9 @@ TEST_F(NoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
       {"dummy", SdlRendererMode::Accelerated, true},   // what the tests ask for
       {"offscreen", SdlRendererMode::Software, true},
   };
+  // The software renderer's window picture in memory, not in an OpenGL texture: Mesa
+  // keeps a few allocations for the life of the process, which the leak checker reports.
+  EnvVar framebuffer("SDL_FRAMEBUFFER_ACCELERATION", "0");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + (c.videoDriver ? c.videoDriver : "(unset)") + " mode " +
                  std::to_string(static_cast<int>(c.mode)));
