@@ -13,6 +13,7 @@ struct KitFilters {
   int32_t (*clock)(int32_t ms);      // clockMs returns clock(the kit's clock)
   int (*active)(int active);         // winIsActive returns active(the window's focus)
   int (*sleep)(int ms, int fastKey); // sysSleepMs sleeps sleep(ms, F held: 1) instead of ms
+  int (*present)();                  // gfxPresent shows the frame only when present() says 1
 };
 
 void kitSetFilters(const KitFilters* filters);  // nullptr: the kit's own readings again

@@ -86,6 +86,7 @@ struct Session {
   int32_t lastReal = 0;    // playing: the kit's own clock at the last read
   int32_t anchorReal = 0, anchorReplay = 0;  // playing: real time and replay time that belong together
   int speed = 0;           // playing: 1, or REPLAY_FAST_FACTOR; 0 before the first sleep
+  int64_t presents = 0;    // playing: presents asked for
 };
 Session session;
 
@@ -157,8 +158,13 @@ int playSleep(int ms, int fastKey) {
   return wait > 0 ? wait : 0;
 }
 
-constexpr KitFilters RECORD_FILTERS = {recordPad, recordClock, recordActive, nullptr};
-constexpr KitFilters PLAY_FILTERS = {playPad, playClock, playActive, playSleep};
+// Played fast, only one frame in REPLAY_FAST_FACTOR is shown: drawing the picture
+// is the costly part, and a window that cannot show four times the frames would
+// otherwise hold the playback back.
+int playPresent() { return session.speed == REPLAY_FAST_FACTOR && ++session.presents % REPLAY_FAST_FACTOR != 0 ? 0 : 1; }
+
+constexpr KitFilters RECORD_FILTERS = {recordPad, recordClock, recordActive, nullptr, nullptr};
+constexpr KitFilters PLAY_FILTERS = {playPad, playClock, playActive, playSleep, playPresent};
 }  // namespace
 
 ReplayFinalState captureReplayFinalState(int64_t frames) {

@@ -75,7 +75,7 @@ bool readReplay(const std::string& path, Replay* r, std::string* err);
 // reads as button 9 held (the game quits) and the clock runs on from its last value.
 // During playback the real button 9 (Esc) still quits, and sleeps are stretched or
 // shortened so the game runs at the recorded pace, four times as fast while the
-// kit's fast-forward key is held.
+// kit's fast-forward key is held (then only every fourth frame is shown).
 void replayStartRecording(Replay* into);
 void replayStartPlayback(const Replay* from);
 void replayStop();                 // the kit's own readings again

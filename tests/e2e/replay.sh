@@ -9,20 +9,7 @@
 set -euo pipefail
 GAME=$(readlink -f "${1:?usage: replay.sh path/to/kakera}")
 SIM="$(dirname "$GAME")/kakera-sim"
-WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-  echo "replay.sh: FAIL: $*" >&2
-  for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-  exit 1
-}
+E2E_NAME=replay.sh
 # shellcheck source=lib/x11.sh
 source "$(dirname "$0")/lib/x11.sh"
 export SDL_AUDIODRIVER=dummy

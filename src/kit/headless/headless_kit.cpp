@@ -220,6 +220,7 @@ void gfxSetBackground(int, int, int, int) {}
 void gfxDrawToBackBuffer(int) {}
 void gfxClear() { record("gfxClear", {}); }
 void gfxPresent() {
+  if (kit.filters && kit.filters->present && kit.filters->present() == 0) return;
   ++kit.presents;
   record("gfxPresent", {});
 }

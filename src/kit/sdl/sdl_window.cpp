@@ -403,6 +403,7 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 
 void gfxPresent() {
   if (!sdlRenderer) return;
+  if (win.filters && win.filters->present && win.filters->present() == 0) return;  // a replay played fast
   sdlTextDrawLog();
   if (win.screenshotPath[0] != '\0') {
     if (!sdlKitSaveScreenshot(win.screenshotPath)) logf("Screenshot not saved: %s", SDL_GetError());

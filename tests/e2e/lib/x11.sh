@@ -1,6 +1,22 @@
 # Helpers for the end-to-end scripts that drive the game in an X display of their
-# own (sourced; they need WORK, a scratch folder, and set XVFB_PID and DISPLAY).
+# own. Sourced after setting E2E_NAME; gives a scratch folder WORK, removed on exit
+# with the game (GAME_PID) and Xvfb (XVFB_PID) stopped, and fail, which prints the
+# scripts' logs (WORK/*.log).
 TITLE="ソラノカケラ"
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() {
+  echo "$E2E_NAME: FAIL: $*" >&2
+  for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
 
 # Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
 start_xvfb() {
