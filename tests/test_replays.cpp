@@ -137,3 +137,19 @@ TEST(Replays, BrokenFilesAreRefused) {
   EXPECT_EQ(v2.starSeed, 5u);
   EXPECT_EQ(v2.route, 'A');
 }
+
+TEST(Replays, ALongFocusLossMakesALongLineThatReadsBack) {
+  // Minutes away from the window: one update followed by a hundred thousand reads.
+  sim::Replay r;
+  r.masks = {0x10, 0};
+  r.readsFrom = {0, 1};
+  r.reads = {1000};
+  for (int i = 0; i < 50000; ++i) r.reads.insert(r.reads.end(), {REPLAY_INACTIVE, 16});
+  std::string path = testing::TempDir() + "kakera_long.replay", err;
+  ASSERT_TRUE(sim::writeReplay(path, r, &err)) << err;
+  sim::Replay back;
+  ASSERT_TRUE(sim::readReplay(path, &back, &err)) << err;
+  EXPECT_EQ(back.masks, r.masks);
+  EXPECT_EQ(back.readsFrom, r.readsFrom);
+  EXPECT_EQ(back.reads, r.reads);
+}

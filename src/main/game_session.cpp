@@ -86,7 +86,7 @@ int runSession(const SessionOptions& options) {
     if (options.beforeFrame) options.beforeFrame(frames);
     const int r = runFrame();
     ++frames;
-    if (!over) lastSession.final = captureReplayFinalState(frames);
+    if (!over && !written) lastSession.final = captureReplayFinalState(frames);
     if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) over = true;
     if (gameState != STATE_INIT && gameState != STATE_TITLE) started = true;
     if (r == FRAME_WINDOW_CLOSED) {

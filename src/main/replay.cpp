@@ -74,6 +74,17 @@ bool parseUpdateLine(char* line, Replay* r, long long* repeat) {
   return true;
 }
 
+// One line of any length (a long focus loss makes a long line) into *text; false at the end.
+bool readLine(FILE* f, std::string* text) {
+  text->clear();
+  char chunk[4096];
+  while (std::fgets(chunk, sizeof chunk, f)) {
+    text->append(chunk);
+    if (!text->empty() && text->back() == '\n') return true;
+  }
+  return !text->empty();
+}
+
 // --- recorder and player ---------------------------------------------------------
 
 struct Session {
@@ -228,19 +239,15 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
   if (!f) return fail(std::string("cannot open: ") + std::strerror(errno));
   *r = Replay{};
   r->version = 0;
-  char line[65536];
+  std::string text;
   long long declared = -1;
   bool inBody = false, ended = false, routeSeen = false;
   int lineNo = 0;
   std::string problem;
-  while (problem.empty() && std::fgets(line, sizeof line, f)) {
+  while (problem.empty() && readLine(f, &text)) {
     ++lineNo;
-    const size_t len = std::strcspn(line, "\r\n");
-    if (line[len] == 0 && !std::feof(f)) {
-      problem = "line " + std::to_string(lineNo) + " is too long";
-      break;
-    }
-    line[len] = 0;
+    char* line = text.data();
+    line[std::strcspn(line, "\r\n")] = 0;
     if (line[0] == 0 || line[0] == '#') continue;
     if (r->version == 0) {  // the first line names the format
       int version = 0;
