@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit_filters.h"
 #include "kit/sdl/sdl_kit_internal.h"
 
 SDL_Renderer* sdlRenderer = nullptr;
@@ -63,6 +64,7 @@ struct Window {
   bool clockStarted = false;
   uint32_t (*padSource)() = nullptr;  // sdlKitSetPadSource
   char screenshotPath[1024] = "";     // sdlKitScreenshotAtPresent
+  const KitFilters* filters = nullptr;  // kitSetFilters: recording or playing back a game
 };
 Window win;
 
@@ -579,8 +581,8 @@ int winPumpMessages() {
 }
 
 int winIsActive() {
-  if (win.mode == SdlRendererMode::Offscreen) return 1;
-  return win.focused && !win.minimised ? 1 : 0;
+  const int active = win.mode == SdlRendererMode::Offscreen || (win.focused && !win.minimised) ? 1 : 0;
+  return win.filters && win.filters->active ? win.filters->active(active) : active;
 }
 
 // --- frame --------------------------------------------------------------------------
@@ -588,6 +590,7 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 
 void gfxPresent() {
   if (!sdlRenderer) return;
+  if (win.filters && win.filters->present && win.filters->present() == 0) return;  // a replay played fast
   if (win.screenshotPath[0] != '\0') {  // the frame picture, without the on-screen log
     if (!sdlKitSaveScreenshot(win.screenshotPath))
       logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
@@ -605,10 +608,12 @@ int32_t clockMs() {
     win.clockBase = steadyMs();
     win.clockStarted = true;
   }
-  return static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  const auto ms = static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  return win.filters && win.filters->clock ? win.filters->clock(ms) : ms;
 }
 
-uint32_t inputPad1() {
+namespace {
+uint32_t readPad() {
   uint32_t mask = win.tapped;
   win.tapped = 0;
   if (win.padSource) return win.padSource();
@@ -637,9 +642,21 @@ uint32_t inputPad1() {
   }
   return mask;
 }
+}  // namespace
+
+uint32_t inputPad1() {
+  const uint32_t mask = readPad();
+  return win.filters && win.filters->pad ? win.filters->pad(mask) : mask;
+}
 
 void sysSleepMs(int ms) {
+  if (win.filters && win.filters->sleep) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    ms = win.filters->sleep(ms, keys && keys[SDL_SCANCODE_F] ? 1 : 0);  // F: a replay plays four times as fast
+  }
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
+
+void kitSetFilters(const KitFilters* filters) { win.filters = filters; }
 
 uint32_t sysCalendarSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
