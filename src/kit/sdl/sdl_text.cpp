@@ -8,7 +8,12 @@
 // text and its shadow share one texture.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifdef __EMSCRIPTEN__
+#include <dirent.h>
+#include <strings.h>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -18,6 +23,9 @@
 #include <vector>
 
 #include "kit/sdl/sdl_kit_internal.h"
+#ifdef __EMSCRIPTEN__
+#include "kit/common/kit_common.h"
+#endif
 
 namespace {
 constexpr int MAX_FONTS = 64;
@@ -30,7 +38,7 @@ constexpr int LOG_LINES = 8;
 constexpr int LOG_LINE_SIZE = 256;
 constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this long,
 constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
-constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
+[[maybe_unused]] constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
 
 // An opened face serves every size: opening a CJK face costs about 10 ms, so the
 // fonts of one face share it and set their size before each use (a size change
@@ -74,7 +82,7 @@ CachedText cache[TEXT_CACHE_SIZE];
 uint64_t useCounter = 0;
 int debugFont = 0;  // 0 until first needed
 bool debugFontFailed = false;
-bool fontconfigReady = false;
+[[maybe_unused]] bool fontconfigReady = false;
 LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
 
@@ -118,6 +126,45 @@ uint64_t hashText(int font, bool edged, KitColour colour, KitColour edgeColour, 
   return h;
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser has no fontconfig: the face is the font file shipped in the page's data
+// (the data root or one of its folders), whatever the pattern asks for.
+bool isFontFile(const char* name) {
+  const size_t n = std::strlen(name);
+  if (n < 5) return false;
+  const char* ext = name + n - 4;
+  return strcasecmp(ext, ".otf") == 0 || strcasecmp(ext, ".ttf") == 0 || strcasecmp(ext, ".ttc") == 0;
+}
+
+// The first font file, by name, directly in the folder or one level below it.
+bool findFontFile(const std::string& folder, int depth, std::string* file) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(dir))
+    if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names)
+    if (isFontFile(n.c_str())) {
+      *file = folder + "/" + n;
+      return true;
+    }
+  if (depth > 0)
+    for (const std::string& n : names)
+      if (findFontFile(folder + "/" + n, depth - 1, file)) return true;
+  return false;
+}
+
+bool matchFace(const char*, bool, std::string* file, int* index, bool* coversJapanese, bool* isBold) {
+  char root[2048];
+  if (!kitResolvePath(".", root, sizeof root) || !findFontFile(root, 1, file)) return false;
+  *index = 0;
+  *coversJapanese = true;  // the page ships a face made for the game's texts
+  *isBold = false;
+  return true;
+}
+#else
 // Finds a face file for the pattern; false when fontconfig offers nothing.
 bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bool* coversJapanese,
                bool* isBold) {
@@ -148,6 +195,8 @@ bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bo
   FcPatternDestroy(match);
   return ok;
 }
+
+#endif
 
 std::string formatText(const char* format, va_list args) {
   if (!format) return {};
@@ -327,10 +376,12 @@ void sdlTextShutdown() {
   debugFontFailed = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
+#ifndef __EMSCRIPTEN__
   if (fontconfigReady) {
     FcFini();
     fontconfigReady = false;
   }
+#endif
 }
 
 void sdlTextDrawLog() {

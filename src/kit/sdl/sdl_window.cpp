@@ -1,7 +1,9 @@
 // The SDL adapter's window, kit life, message pump, input, clock and OS calls.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -271,8 +273,10 @@ int kitInit() {
   // Keep freed heap memory in the process: without this glibc hands memory back to
   // the system hundreds of times a frame (renderer command buffers, vertex arrays)
   // and a busy frame takes several times longer.
+#ifndef __EMSCRIPTEN__
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+#endif
 
   // Game paths are relative to the executable's folder, whatever the working folder.
   if (char* base = SDL_GetBasePath()) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the browser page: build-game.sh <web build folder>. Uses the SDL family in
+# <folder>/libs (scripts/web/build-libs.sh), gathers the game's data in <folder>/data and
+# leaves the page in <folder>/site: index.html, kakera.js, kakera.wasm, kakera.data.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${1:?usage: build-game.sh <web build folder>}
+mkdir -p "$OUT"
+OUT=$(cd "$OUT" && pwd)
+JOBS=${JOBS:-2}
+GAME_BUILD=${GAME_BUILD:-$OUT/game}
+SITE=${SITE:-$OUT/site}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# The game's folder as the page sees it: what the game loads, nothing else.
+# Gathered afresh in a new folder that replaces the old one only when something changed,
+# so an unchanged game is not linked again.
+DATA=$OUT/data
+NEW=$OUT/data.new
+rm -rf "$NEW"
+mkdir -p "$NEW/icon"
+(cd "$ROOT/assets" && find . -mindepth 1 -maxdepth 1 -type d ! -name icon -exec cp -r {} "$NEW/" \;)
+cp "$ROOT/assets/icon/kakera-64.png" "$NEW/icon/"
+find "$NEW" \( -name '*.svg' -o -name '*.md' \) -delete
+
+# The face: the game's own bundled font when the assets hold one; otherwise a subset of
+# Noto Sans CJK JP with every character the game's code and data can draw.
+if [ -z "$(find "$NEW" \( -iname '*.otf' -o -iname '*.ttf' -o -iname '*.ttc' \) -print -quit)" ]; then
+  mkdir -p "$NEW/font"
+  chars=$OUT/font-chars.txt
+  /usr/bin/python3 - "$ROOT" >"$chars" <<'PY'
+import pathlib, sys
+root = pathlib.Path(sys.argv[1])
+chars = {chr(c) for c in range(0x20, 0x7F)}
+chars |= {chr(c) for c in range(0x3000, 0x3100)}  # CJK punctuation, hiragana, katakana
+chars |= {chr(c) for c in range(0xFF01, 0xFF5F)}  # full-width forms
+for folder in ("src", "assets/text"):
+    for p in (root / folder).rglob("*"):
+        if p.suffix in (".cpp", ".h", ".csv", ".txt"):
+            chars |= set(p.read_text(encoding="utf-8", errors="ignore"))
+print("".join(sorted(c for c in chars if c.isprintable())))
+PY
+  pyftsubset /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc --font-number=0 \
+    --text-file="$chars" --layout-features='*' --no-hinting --desubroutinize \
+    --output-file="$NEW/font/NotoSansCJKjp-Regular-subset.otf"
+  cp /usr/share/doc/fonts-noto-cjk/copyright "$NEW/font/COPYRIGHT" 2>/dev/null || true
+fi
+if [ -d "$DATA" ] && diff -r -q "$DATA" "$NEW" >/dev/null; then
+  rm -rf "$NEW"
+else
+  rm -rf "$DATA"
+  mv "$NEW" "$DATA"
+fi
+
+emcmake cmake -S "$ROOT/web" -B "$GAME_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKAKERA_WEB_LIBS="$OUT/libs/prefix" -DKAKERA_WEB_DATA="$DATA" ${WEB_CMAKE_FLAGS:-} >/dev/null
+cmake --build "$GAME_BUILD" -j "$JOBS"
+
+rm -rf "$SITE"
+mkdir -p "$SITE"
+cp "$ROOT/web/index.html" "$GAME_BUILD/kakera.js" "$GAME_BUILD/kakera.wasm" "$GAME_BUILD/kakera.data" "$SITE/"
+echo "web: the page is in $SITE (serve it, e.g. python3 -m http.server -d $SITE --bind 127.0.0.1)"
+for f in "$SITE"/*; do
+  printf '  %-12s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+done
