@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) && !defined(KAKERA_WEB_ASYNCIFY)
 #include <emscripten.h>
 #endif
 
@@ -186,7 +186,9 @@ int browserTick() {
   return loopStep();
 }
 
-#ifdef __EMSCRIPTEN__
+// KAKERA_WEB_ASYNCIFY: the desktop's blocking loop in the browser, for comparison only
+// (web/CMakeLists.txt); its sleeps and presents hand control back through ASYNCIFY.
+#if defined(__EMSCRIPTEN__) && !defined(KAKERA_WEB_ASYNCIFY)
 namespace {
 // The page learns the end through the module's onExit: status 0 or 255.
 void stopInBrowser(int status) {

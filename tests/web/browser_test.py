@@ -9,6 +9,7 @@ and the console shows no errors.
 Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kakera.data>
 """
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -27,6 +28,10 @@ import zlib
 TITLE = "ソラノカケラ"
 WIDTH, HEIGHT = 1280, 720
 SHOT_SCALE = 0.5
+# Boxes (x0, y0, x1, y1) on the game's 1280 x 720 picture.
+LOGO_BOX = (440, 80, 840, 360)       # the title's logo
+PROMPT_BOX = (340, 510, 940, 575)    # "Press Space Key or 10 Button", red
+PAUSE_BOX = (0, 300, WIDTH, 420)     # the pause menu's band with "PAUSE" in red
 
 
 # --- a small websocket client (RFC 6455, client side) ---------------------------------
@@ -168,6 +173,10 @@ def decode_png(data):
     return width, height, rows
 
 
+def scaled(box):
+    return tuple(int(v * SHOT_SCALE) for v in box)
+
+
 def samples(picture, step=2):
     """Every step-th pixel of every step-th row, as (x, y, r, g, b)."""
     w, h, rows = picture
@@ -272,7 +281,9 @@ def console_errors(devtools):
     return errors
 
 
-def run(folder):
+@contextlib.contextmanager
+def browser_page(folder):
+    """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session."""
     for name in ("index.html", "kakera.js", "kakera.wasm", "kakera.data"):
         if not os.path.isfile(os.path.join(folder, name)):
             raise Failure(f"{name} missing in {folder}: build the page with make web")
@@ -282,24 +293,42 @@ def run(folder):
     try:
         proc, ws_url = start_browser(profile)
         dt = DevTools(ws_url)
-        for domain in ("Runtime", "Log", "Page"):
+        for domain in ("Runtime", "Log", "Page", "Performance"):
             dt.call(f"{domain}.enable")
         dt.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
         dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/index.html")
-
-        # The title: the page's title is the game's caption, the data is loaded and the game draws.
         wait_for("the game to start", lambda: dt.evaluate(
             "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"),
             120)
+        yield dt
+    finally:
+        if proc:
+            proc.terminate()
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def run(folder):
+    with browser_page(folder) as dt:
+        # The page: its title is the game's caption, the canvas fills the window.
         check(dt.evaluate("document.title") == TITLE, f"the page's title is {TITLE}")
         canvas = dt.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                              " return [r.width, r.height]; })()")
         check(canvas == [WIDTH, HEIGHT], f"the canvas fills the window ({canvas})")
-        title = wait_for("the title picture", lambda: (lambda p: p if lit_share(p) > 0.02 else None)(dt.screenshot()),
-                         60)
+
+        # The title: its picture, and its prompt in red (the face loaded from the page's data).
+        # The prompt blinks: look at a few pictures.
+        def title_shown():
+            shot = dt.screenshot()
+            return shot if red_share(shot, scaled(PROMPT_BOX)) > 0.01 and lit_share(shot, scaled(LOGO_BOX)) > 0.05 \
+                else None
+        title = wait_for("the title with its prompt", title_shown, 60)
+        print("ok: the title shows with its prompt")
         time.sleep(1.0)  # the title takes Space after its first half second
-        title = dt.screenshot()
-        check(lit_share(title) > 0.02, "the title shows")
 
         # Space starts a stage: the side panels and the fighter replace the title.
         dt.key(" ", "Space", 32)
@@ -314,7 +343,7 @@ def run(folder):
         paused = dt.screenshot()
         time.sleep(0.6)
         still = dt.screenshot()
-        band = tuple(int(v * SHOT_SCALE) for v in (0, 300, WIDTH, 420))
+        band = scaled(PAUSE_BOX)
         check(changed_share(paused, still) < 0.002, "while paused the picture holds still")
         check(red_share(paused, band) > 0.002, "the pause menu shows")
 
@@ -336,15 +365,6 @@ def run(folder):
 
         errors = console_errors(dt)
         check(not errors, "the console shows no errors" + ("" if not errors else ": " + " | ".join(errors[:10])))
-    finally:
-        if proc:
-            proc.terminate()
-            try:
-                proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-        server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
 
 
 def main():
