@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the SDL2 family and FreeType for WebAssembly from Debian's source packages, once, into
-# a cache: build-libs.sh <cache folder>. Each library is installed into <cache>/prefix and marked
+# a cache: build-libs.sh <cache folder> [package...] (all of them when none is named; SDL2
+# comes before the others, which need it). Each library is installed into <cache>/prefix and marked
 # done with a stamp file, so later runs (and an interrupted run) skip what is already built.
 set -euo pipefail
 
-CACHE=${1:?usage: build-libs.sh <cache folder>}
+CACHE=${1:?usage: build-libs.sh <cache folder> [package...]}
+shift
+ONLY=" $* "
 mkdir -p "$CACHE"
 CACHE=$(cd "$CACHE" && pwd)
 PREFIX=$CACHE/prefix
@@ -18,6 +21,7 @@ build_one() {
   local pkg=$1 dirglob=$2; shift 2
   local stamp=$PREFIX/.built-$pkg
   [ -f "$stamp" ] && return 0
+  [ "$ONLY" != "  " ] && [[ "$ONLY" != *" $pkg "* ]] && return 0
   local dir
   dir=$(ls -d "$SRC"/$dirglob 2>/dev/null | head -n 1 || true)
   if [ -z "$dir" ]; then
