@@ -24,28 +24,6 @@ mkdir -p "$NEW/icon"
 cp "$ROOT/assets/icon/kakera-64.png" "$NEW/icon/"
 find "$NEW" \( -name '*.svg' -o -name '*.md' \) -delete
 
-# The face: the game's own bundled font when the assets hold one; otherwise a subset of
-# Noto Sans CJK JP with every character the game's code and data can draw.
-if [ -z "$(find "$NEW" \( -iname '*.otf' -o -iname '*.ttf' -o -iname '*.ttc' \) -print -quit)" ]; then
-  mkdir -p "$NEW/font"
-  chars=$OUT/font-chars.txt
-  /usr/bin/python3 - "$ROOT" >"$chars" <<'PY'
-import pathlib, sys
-root = pathlib.Path(sys.argv[1])
-chars = {chr(c) for c in range(0x20, 0x7F)}
-chars |= {chr(c) for c in range(0x3000, 0x3100)}  # CJK punctuation, hiragana, katakana
-chars |= {chr(c) for c in range(0xFF01, 0xFF5F)}  # full-width forms
-for folder in ("src", "assets/text"):
-    for p in (root / folder).rglob("*"):
-        if p.suffix in (".cpp", ".h", ".csv", ".txt"):
-            chars |= set(p.read_text(encoding="utf-8", errors="ignore"))
-print("".join(sorted(c for c in chars if c.isprintable())))
-PY
-  pyftsubset /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc --font-number=0 \
-    --text-file="$chars" --layout-features='*' --no-hinting --desubroutinize \
-    --output-file="$NEW/font/NotoSansCJKjp-Regular-subset.otf"
-  cp /usr/share/doc/fonts-noto-cjk/copyright "$NEW/font/COPYRIGHT" 2>/dev/null || true
-fi
 if [ -d "$DATA" ] && diff -r -q "$DATA" "$NEW" >/dev/null; then
   rm -rf "$NEW"
 else

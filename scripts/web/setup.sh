@@ -4,7 +4,7 @@
 # left as they are). Idempotent.
 set -euo pipefail
 
-PACKAGES=(emscripten chromium dpkg-dev cmake ninja-build python3 gzip fonts-noto-cjk python3-fonttools)
+PACKAGES=(emscripten chromium dpkg-dev cmake ninja-build python3 gzip)
 SRC_LIST=/etc/apt/sources.list.d/kakera-web-src.sources
 
 SUDO=""
