@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser page: build-game.sh <web build folder>. Uses the SDL family in
 # <folder>/libs (scripts/web/build-libs.sh), gathers the game's data in <folder>/data and
-# leaves the page in <folder>/site: index.html, kakera.js, kakera.wasm, kakera.data.
+# leaves the page in <folder>/site: index.html, kakera.js, kakera.wasm, kakera.data, icon.png.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -38,6 +38,7 @@ cmake --build "$GAME_BUILD" -j "$JOBS"
 rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$GAME_BUILD/kakera.js" "$GAME_BUILD/kakera.wasm" "$GAME_BUILD/kakera.data" "$SITE/"
+cp "$ROOT/assets/icon/kakera-64.png" "$SITE/icon.png"
 echo "web: the page is in $SITE (serve it, e.g. python3 -m http.server -d $SITE --bind 127.0.0.1)"
 for f in "$SITE"/*; do
   printf '  %-12s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
