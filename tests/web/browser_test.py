@@ -284,9 +284,8 @@ def console_errors(devtools):
 @contextlib.contextmanager
 def browser_page(folder):
     """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session."""
-    for name in ("index.html", "kakera.js", "kakera.wasm", "kakera.data"):
-        if not os.path.isfile(os.path.join(folder, name)):
-            raise Failure(f"{name} missing in {folder}: build the page with make web")
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        raise Failure(f"no page in {folder}: build it with make web")
     server = serve(folder)
     profile = tempfile.mkdtemp(prefix="kakera-web-")
     proc = None
