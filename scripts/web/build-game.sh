@@ -40,6 +40,10 @@ mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$GAME_BUILD/kakera.js" "$GAME_BUILD/kakera.wasm" "$GAME_BUILD/kakera.data" "$SITE/"
 cp "$ROOT/assets/icon/kakera-64.png" "$SITE/icon.png"
 echo "web: the page is in $SITE (serve it, e.g. python3 -m http.server -d $SITE --bind 127.0.0.1)"
+total=0
 for f in "$SITE"/*; do
-  printf '  %-12s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$(gzip -9c "$f" | wc -c)"
+  gz=$(gzip -9c "$f" | wc -c)
+  total=$((total + gz))
+  printf '  %-12s %9d bytes, %9d gzipped\n' "$(basename "$f")" "$(stat -c %s "$f")" "$gz"
 done
+printf '  %-12s %9s        %9d gzipped\n' "the page" "" "$total"

@@ -11,6 +11,7 @@ Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kaker
 import base64
 import contextlib
 import functools
+import gzip
 import http.server
 import json
 import os
@@ -26,6 +27,7 @@ import urllib.request
 import zlib
 
 TITLE = "ソラノカケラ"
+DOWNLOAD_LIMIT = 8 * 1024 * 1024  # the whole page, gzipped
 WIDTH, HEIGHT = 1280, 720
 SHOT_SCALE = 0.5
 # Boxes (x0, y0, x1, y1) on the game's 1280 x 720 picture.
@@ -312,6 +314,8 @@ def browser_page(folder):
 
 
 def run(folder):
+    weight = sum(len(gzip.compress(open(os.path.join(folder, n), "rb").read(), 9)) for n in os.listdir(folder))
+    check(weight <= DOWNLOAD_LIMIT, f"the whole page weighs {weight / 1e6:.2f} MB gzipped (at most 8 MiB)")
     with browser_page(folder) as dt:
         # The page: its title is the game's caption, the canvas fills the window.
         check(dt.evaluate("document.title") == TITLE, f"the page's title is {TITLE}")
