@@ -42,7 +42,7 @@ test-san: setup-test $(SAN_BUILD)/build.ninja
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -E '^e2e_'
 
-test: test-plain test-san fuzz
+test: test-plain test-san fuzz test-web
 
 fuzz: setup-test
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -67,6 +67,18 @@ install: build
 deb: build
 	cd $(BUILD) && cpack -G DEB
 	@if command -v lintian >/dev/null; then lintian --fail-on error $(BUILD)/kakera_*.deb; fi
+
+# The game in a web browser: the page in $(WEB_BUILD)/site, the SDL family for WebAssembly
+# built once into $(WEB_BUILD)/libs and kept there.
+WEB_BUILD ?= build-web
+.PHONY: web test-web
+web:
+	@bash scripts/web/setup.sh
+	JOBS=$(JOBS) nice -n 10 bash scripts/web/build-libs.sh $(WEB_BUILD)/libs
+	JOBS=$(JOBS) bash scripts/web/build-game.sh $(WEB_BUILD)
+
+test-web: web
+	python3 tests/web/browser_test.py $(WEB_BUILD)/site
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -14,7 +14,9 @@
 // text and its shadow share one texture.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -39,7 +41,7 @@ constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this l
 constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
 constexpr const char* DEFAULT_FACE_REGULAR = "font/noto-sans-jp-regular.otf";
 constexpr const char* DEFAULT_FACE_BOLD = "font/noto-sans-jp-bold.otf";
-constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
+[[maybe_unused]] constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
 
 // An opened face serves every size: opening a CJK face costs about 10 ms, so the
 // fonts of one face share it and set their size before each use (a size change
@@ -83,7 +85,7 @@ CachedText cache[TEXT_CACHE_SIZE];
 uint64_t useCounter = 0;
 int debugFont = 0;  // 0 until first needed
 bool debugFontFailed = false;
-bool fontconfigReady = false;
+[[maybe_unused]] bool fontconfigReady = false;
 bool bundledMissingTold = false;  // the missing default face was reported once
 LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
@@ -128,6 +130,10 @@ uint64_t hashText(int font, bool edged, KitColour colour, KitColour edgeColour, 
   return h;
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser has no fontconfig: the game's own face, in the page's data, is the only one.
+bool matchFace(const char*, bool, std::string*, int*, bool*, bool*) { return false; }
+#else
 // Finds a face file for the pattern; false when fontconfig offers nothing.
 bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bool* coversJapanese,
                bool* isBold) {
@@ -158,6 +164,7 @@ bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bo
   FcPatternDestroy(match);
   return ok;
 }
+#endif
 
 bool fileReadable(const std::string& file) {
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
@@ -367,10 +374,12 @@ void sdlTextShutdown() {
   bundledMissingTold = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
+#ifndef __EMSCRIPTEN__
   if (fontconfigReady) {
     FcFini();
     fontconfigReady = false;
   }
+#endif
 }
 
 void sdlTextDrawLog() {

@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 
@@ -448,8 +450,10 @@ int kitInit() {
   // Keep freed heap memory in the process: without this glibc hands memory back to
   // the system hundreds of times a frame (renderer command buffers, vertex arrays)
   // and a busy frame takes several times longer.
+#ifndef __EMSCRIPTEN__
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+#endif
 
   // Game paths are relative to the executable's folder, whatever the working folder.
   sdlSetDataRootFromBase();
