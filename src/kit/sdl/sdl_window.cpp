@@ -6,7 +6,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
