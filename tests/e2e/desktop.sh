@@ -64,8 +64,8 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
 export SDL_AUDIODRIVER=dummy
 
-start_game() {  # extra environment assignments as arguments
-  env "$@" "$GAME" >"$OUT/game.log" 2>&1 &
+start_game() {  # extra environment assignments as arguments; started from another folder
+  (cd / && exec env "$@" "$GAME") >"$OUT/game.log" 2>&1 &
   GAME_PID=$!
 }
 
