@@ -12,7 +12,7 @@ constexpr int MESSAGE_SIZE = 2048;
 }  // namespace
 
 int checkGameData() {
-  const char* searched = kitGameFolder();  // settles the folder before anything is looked for
+  const char* gameFolder = kitGameFolder();  // also where the folders are looked for
   for (const char* folder : DATA_FOLDERS)
     if (kitFolderExists(folder) == 1) return 0;
   char text[MESSAGE_SIZE];
@@ -23,7 +23,7 @@ int checkGameData() {
                 "and none is there.\n"
                 "Run the game from its build folder (make run, or build/kakera: the build copies the data "
                 "beside the program), or reinstall it (make install) so that the data lies beside the program.",
-                searched);
+                gameFolder);
   kitShowError("ソラノカケラ", text);
   return DATA_MISSING_STATUS;
 }

@@ -234,6 +234,37 @@ void setIcon() {
   SDL_FreeSurface(icon);
 }
 
+// The window's renderer: the accelerated one, else the software one, with one line on
+// stderr when it falls back or when neither can be made.
+SDL_Renderer* createWindowRenderer() {
+  char accelerated[256] = "";  // why the accelerated renderer failed
+  if (win.mode == SdlRendererMode::Accelerated) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED)) return r;
+    std::snprintf(accelerated, sizeof accelerated, "%s", SDL_GetError());
+    win.mode = SdlRendererMode::Software;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (r && accelerated[0] != '\0')
+    std::fprintf(stderr, "kakera: no accelerated renderer (%s); using the software renderer\n", accelerated);
+  else if (!r && accelerated[0] != '\0')
+    std::fprintf(stderr, "kakera: no renderer for the window: accelerated (%s), software (%s)\n", accelerated,
+                 SDL_GetError());
+  else if (!r)
+    std::fprintf(stderr, "kakera: no renderer for the window: software (%s)\n", SDL_GetError());
+  return r;
+}
+
+// SDL falls back to its "offscreen" or "dummy" video driver when it finds no display,
+// and a window there is a picture nobody sees. Only an explicit SDL_VIDEODRIVER (the
+// tests, the tools) or the kit's own off-screen mode may run the game like that.
+bool noDisplayForTheWindow() {
+  if (win.mode == SdlRendererMode::Offscreen) return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool createRenderer() {
   if (win.mode == SdlRendererMode::Offscreen) {
     win.offscreen = SDL_CreateRGBSurfaceWithFormat(0, win.logicalW, win.logicalH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -248,18 +279,8 @@ bool createRenderer() {
     std::fprintf(stderr, "kakera: no window: %s\n", SDL_GetError());
     return false;
   }
-  if (win.mode == SdlRendererMode::Accelerated) {
-    sdlRenderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdlRenderer) {
-      std::fprintf(stderr, "kakera: no accelerated renderer (%s); using the software renderer\n", SDL_GetError());
-      win.mode = SdlRendererMode::Software;
-    }
-  }
-  if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdlRenderer) {
-    std::fprintf(stderr, "kakera: no renderer: %s\n", SDL_GetError());
-    return false;
-  }
+  sdlRenderer = createWindowRenderer();
+  if (!sdlRenderer) return false;
   SDL_RenderSetLogicalSize(sdlRenderer, win.logicalW, win.logicalH);
   setIcon();
   return true;
@@ -449,6 +470,12 @@ int kitInit() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "kakera: SDL could not start: %s\n", SDL_GetError());
+    return -1;
+  }
+  if (noDisplayForTheWindow()) {
+    std::fprintf(stderr,
+                 "kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY\n");
+    SDL_Quit();
     return -1;
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
