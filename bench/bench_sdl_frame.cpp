@@ -10,7 +10,9 @@
 // The machine's speed drifts within minutes, so the figure that counts is the
 // ratio measured frame by frame: BM_KitVsPlain draws one kit frame and one plain
 // frame per iteration, alternating which goes first, and reports the median of
-// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone.
+// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. The plain
+// routine draws into the kit's frame picture too (the kit's render target), so the
+// ratio includes the present's copy of that picture; BM_FrameCopy times the copy.
 //
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen;
 // unset for the accelerated renderer in a window (needs a display, e.g. Xvfb).
@@ -546,6 +548,49 @@ void BM_PlainFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
+
+// What the frame picture costs: the kit's present (the window cleared, the 1280x720
+// picture copied into it, then shown) against a present of the window's buffer
+// after a mere clear (what showing a frame drawn straight into the window costs,
+// less the drawing). Interleaved; medians of each and their difference, the copy's
+// cost per frame.
+void BM_FrameCopy(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("the kit could not start (no display?)");
+    return;
+  }
+  kitFrame();
+  std::vector<double> withCopy, without, withCopyCpu, withoutCpu;
+  bool copyFirst = true;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      bool copy = (k == 0) == copyFirst;
+      double t0 = nowMs(), c0 = cpuMs();
+      if (copy) {
+        gfxPresent();
+      } else {  // the window's buffer written (a clear) and shown, the frame picture left alone
+        SDL_Renderer* r = sdlKitRenderer();
+        SDL_Texture* frame = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        SDL_SetRenderTarget(r, frame);
+      }
+      SDL_RenderFlush(sdlKitRenderer());
+      (copy ? withCopy : without).push_back(nowMs() - t0);
+      (copy ? withCopyCpu : withoutCpu).push_back(cpuMs() - c0);
+    }
+    copyFirst = !copyFirst;
+    winPumpMessages();
+  }
+  double mc = median(withCopy), mw = median(without);
+  state.counters["present_with_copy_ms"] = mc;
+  state.counters["present_without_ms"] = mw;
+  state.counters["copy_ms"] = mc - mw;
+  state.counters["copy_cpu_ms"] = median(withCopyCpu) - median(withoutCpu);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -37,6 +37,11 @@ print(f"{label}: median frame kit {kit:.2f} ms, plain SDL2 {plain:.2f} ms, ratio
 if "kit_cpu_ms" in pair:
     print(f"    CPU time per frame (all threads): kit {pair['kit_cpu_ms']:.2f} ms, "
           f"plain SDL2 {pair['plain_cpu_ms']:.2f} ms, ratio {pair['cpu_ratio']:.3f}")
+copy = runs.get("BM_FrameCopy")
+if copy and "copy_ms" in copy:
+    print(f"    the frame picture's copy: present {copy['present_with_copy_ms']:.2f} ms with it, "
+          f"{copy['present_without_ms']:.2f} ms without, {copy['copy_ms']:.2f} ms per frame (medians, interleaved; "
+          f"CPU time {copy['copy_cpu_ms']:.2f} ms)")
 for name in ("BM_KitFrame", "BM_PlainFrame"):
     if name in runs and "real_time" in runs[name]:
         print(f"    {name} alone: {runs[name]['real_time']:.2f} ms per frame (mean)")

@@ -8,7 +8,6 @@
 #endif
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -392,7 +391,8 @@ void sdlKitScreenshotAtPresent(const char* path) {
 void sdlKitSpoilAfterPresent(bool spoil) {
   win.spoilAfterPresent = spoil;
   if (spoil && win.offscreen && !win.shown) {
-    win.shown = SDL_CreateRGBSurfaceWithFormat(0, win.offscreen->w, win.offscreen->h, 32, win.offscreen->format->format);
+    SDL_Surface* out = win.offscreen;
+    win.shown = SDL_CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, out->format->format);
     SDL_SetSurfaceBlendMode(win.offscreen, SDL_BLENDMODE_NONE);  // copied as it is
   }
 }
