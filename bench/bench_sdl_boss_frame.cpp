@@ -16,7 +16,9 @@
 // A frame is what the frame loop does, less the wait: clear, background, input,
 // counters, shakes, FPS text, the boss stage step, present.
 //
-// The plain SDL2 reference: the SDL calls of one kit frame are recorded once, by
+// The plain SDL2 reference: the SDL calls of one kit frame, drawn call by call
+// (the kit's batching switched off: one copy per sprite from the picture's own
+// texture with its colour and alpha mods, one call per primitive), are recorded once, by
 // definitions of those SDL functions in this file that stand in front of the
 // library's (the kit is linked statically and calls them by name; each one passes
 // the call on and, while recording, notes it with its arguments: textures, source
@@ -588,6 +590,13 @@ void prepare(int level) {
     gameFrame();
     winPumpMessages();
   }
+  // The reference is what a plain SDL2 program issues: the kit's frame drawn call by
+  // call (one copy per sprite with its colour and alpha mods, one call per
+  // primitive), each picture from its own texture.
+  sdlKitSetBatching(false);
+  restore(snapshot);
+  gameFrame();
+  winPumpMessages();
   restore(snapshot);
   rec.ops.clear();
   rec.vertices.clear();
@@ -596,6 +605,7 @@ void prepare(int level) {
   rec.on = true;
   gameFrame();
   rec.on = false;
+  sdlKitSetBatching(true);
   winPumpMessages();
   if (const char* dir = std::getenv("KAKERA_BENCH_SCREENSHOTS")) {
     restore(snapshot);

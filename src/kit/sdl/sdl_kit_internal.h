@@ -84,3 +84,27 @@ void sdlPrefetchRelease();                            // frees whatever was neve
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.
 bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);
+
+// --- batched drawing and the picture atlas (sdl_draw.cpp, sdl_atlas.cpp) ----------
+// Sprites, texts and primitives are queued as triangles and sent to SDL in one
+// SDL_RenderGeometry call for each run of one texture and one blend mode; the tint
+// and alpha travel as vertex colour. Anything that reads or shows the picture
+// flushes the queue first.
+void sdlKitSetBatching(bool on);  // hook: off draws call by call (SDL_RenderCopyEx with colour mods)
+bool sdlKitBatching();
+void sdlDrawFlush();              // sends the queued triangles to the renderer
+void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
+// Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
+// clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.
+void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
+                 double angleDeg, int flip, SDL_Color colour);
+
+struct SdlAtlasPlace {
+  SDL_Texture* texture;  // the atlas page
+  int x, y;              // the picture's top-left corner on it
+  int pageW, pageH;
+};
+// Copies the picture onto an atlas page; false when it fits on none.
+bool sdlAtlasPlace(SDL_Surface* picture, SdlAtlasPlace* out);
+int sdlAtlasPageCount();
+void sdlAtlasShutdown();  // releases every page

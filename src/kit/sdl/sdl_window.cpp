@@ -235,6 +235,7 @@ void sdlKitRequestClose() {
 }
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
   if (!sdlRenderer || x < 0 || y < 0 || x >= win.logicalW || y >= win.logicalH) return false;
+  sdlDrawFlush();
   // The logical canvas maps 1:1 onto the output in the adapter's tests (window of
   // the logical size, or off-screen); scale the point for any other size.
   int ow = 0, oh = 0;
