@@ -593,7 +593,7 @@ void prepare(int level) {
   // The reference is what a plain SDL2 program issues: the kit's frame drawn call by
   // call (one copy per sprite with its colour and alpha mods, one call per
   // primitive), each picture from its own texture.
-  sdlKitSetBatching(false);
+  sdlKitSetBatching(SdlBatching::Off);
   restore(snapshot);
   gameFrame();
   winPumpMessages();
@@ -605,7 +605,7 @@ void prepare(int level) {
   rec.on = true;
   gameFrame();
   rec.on = false;
-  sdlKitSetBatching(true);
+  sdlKitSetBatching(SdlBatching::Auto);
   winPumpMessages();
   if (const char* dir = std::getenv("KAKERA_BENCH_SCREENSHOTS")) {
     restore(snapshot);

@@ -14,7 +14,9 @@
 // texture): in scenes with such sprites at most TIES_SHARE_MAX of the frame's pixels
 // may differ; scenes without them must come out the same there too.
 //
-// The software renderer off-screen runs in make test; KAKERA_PIXEL_TEST_WINDOW=1
+// The software renderer off-screen runs in make test, with pictures and texts in
+// batches as the accelerated renderer draws them (the kit leaves them call by call
+// on the software renderer); KAKERA_PIXEL_TEST_WINDOW=1
 // runs the same scenes with the accelerated renderer in a window (needs a display).
 #include <gtest/gtest.h>
 
@@ -211,6 +213,7 @@ class BatchedDrawing : public ::testing::Test {
     bool window = std::getenv("KAKERA_PIXEL_TEST_WINDOW") != nullptr;
     sdlKitSetRendererMode(window ? SdlRendererMode::Accelerated : SdlRendererMode::Offscreen);
     ASSERT_EQ(kitInit(), 0);
+    sdlKitSetBatching(SdlBatching::Everything);  // pictures onto the atlas as they load
     kitSetDataRoot(DATA.c_str());
     p.soft = gfxLoadImage("soft.png");
     p.solid = gfxLoadImage("solid.png");
@@ -228,11 +231,10 @@ class BatchedDrawing : public ::testing::Test {
     ASSERT_GT(p.bold, 0);
   }
   void TearDown() override {
-    sdlKitSetBatching(true);
     kitEnd();
   }
   std::vector<uint32_t> drawn(const Scene& s, bool batched) {
-    sdlKitSetBatching(batched);
+    sdlKitSetBatching(batched ? SdlBatching::Everything : SdlBatching::Off);
     gfxSetBackground(0, 0, 0, 0);
     gfxClear();
     s.draw(p);
@@ -275,7 +277,7 @@ TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
 // The same picture drawn twice in one frame, between other drawing: the batch must
 // not reorder a later sprite before an earlier primitive over it.
 TEST_F(BatchedDrawing, LaterDrawingStaysOnTop) {
-  sdlKitSetBatching(true);
+  sdlKitSetBatching(SdlBatching::Everything);
   gfxSetBackground(0, 0, 0, 0);
   gfxClear();
   gfxDrawImage(100, 100, p.solid, 1);

@@ -1,9 +1,13 @@
 // Pictures packed into a few shared textures (atlas pages), so that consecutive
 // sprites of different pictures are drawn from one texture in one call.
 //
-// A page is as large as the renderer allows, but no larger than PAGE_SIDE_MAX
-// (browsers' WebGL often caps textures at 4096 or 8192; the game's pictures take
-// about 1.6 million pixels). Pictures are placed on shelves: a row of pictures of
+// A page is PAGE_SIDE_MAX square, or smaller when the renderer allows no more
+// (browsers' WebGL often caps textures at 4096 or 8192, some GLES2 devices at 2048).
+// Pages are small on purpose: Mesa's llvmpipe clears the whole storage of a new
+// texture, which for a 2048 x 2048 page took a sixth of the game's start-up. A
+// picture larger than half a page (the background, the title) keeps a texture of
+// its own: it is drawn alone anyway. The game's other pictures fit on one page.
+// Pictures are placed on shelves: a row of pictures of
 // about one height, the first shelf that has room taking the next picture. Each
 // picture is stored with a one-pixel transparent border, so the nearest-pixel
 // sampling at the edge of a rotated sprite reads transparency, never a neighbour.
@@ -18,7 +22,7 @@
 #include "kit/sdl/sdl_kit_internal.h"
 
 namespace {
-constexpr int PAGE_SIDE_MAX = 2048;  // 16 MB a page; the game's pictures fit on one
+constexpr int PAGE_SIDE_MAX = 1024;  // 4 MB a page
 constexpr int MAX_PAGES = 4;
 constexpr int BORDER_PX = 1;
 
@@ -82,7 +86,7 @@ bool sdlAtlasPlace(SDL_Surface* picture, SdlAtlasPlace* out) {
   if (!picture || !sdlRenderer) return false;
   int w = picture->w + 2 * BORDER_PX, h = picture->h + 2 * BORDER_PX;
   int side = pages.empty() ? pageSide() : pages[0].w;
-  if (w > side || h > side) return false;
+  if (w > side / 2 || h > side / 2) return false;
   int x = 0, y = 0;
   Page* page = nullptr;
   for (Page& p : pages)

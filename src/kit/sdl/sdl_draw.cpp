@@ -11,9 +11,12 @@
 // Primitives are triangles with a one-pixel feathered edge, so lines and circles of
 // any thickness are anti-aliased.
 //
-// With batching off (sdlKitSetBatching, for tests and the benchmarks' reference)
-// every image is drawn call by call from a texture of its own, as a plain SDL2
-// program does: the pixel test compares the two ways.
+// On the software renderer pictures and texts are drawn call by call from textures
+// of their own: it has no draw calls to save, and one shared texture whose colour
+// and alpha mods change from sprite to sprite makes it rebuild its blitter for every
+// copy. With batching off (sdlKitSetBatching, for tests and the benchmarks'
+// reference) everything is drawn call by call, as a plain SDL2 program does: the
+// pixel test compares the two ways.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -57,7 +60,8 @@ SDL_Color background{0, 0, 0, 255};
 // the time a busy frame spends on its circles.
 bool featherShapes = true;
 bool softwareRenderer = false;
-bool batching = true;
+bool batching = true;         // primitives in batches
+bool texturesBatched = true;  // pictures and texts too
 
 // Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
 constexpr int CIRCLE_POINTS = 64;
@@ -208,7 +212,7 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   // The software renderer turns a copy faster than it fills turned triangles (and
   // picks other source pixels): there turned and mirrored sprites go call by call.
-  if (batching && !(softwareRenderer && (angleDeg != 0.0 || flip != 0))) {
+  if (texturesBatched && !(softwareRenderer && (angleDeg != 0.0 || flip != 0))) {
     // SDL draws the part of the source inside the picture, stretched over the whole target.
     SDL_Rect whole{0, 0, im->w, im->h};
     if (!SDL_IntersectRect(&src, &whole, &src)) return;
@@ -292,12 +296,13 @@ void rings(float cx, float cy, const float* rx, const float* ry, const bool* sol
 }
 }  // namespace
 
-void sdlKitSetBatching(bool on) {
+void sdlKitSetBatching(SdlBatching how) {
   sdlDrawFlush();
-  batching = on;
+  batching = how != SdlBatching::Off;
+  texturesBatched = how == SdlBatching::Everything || (how == SdlBatching::Auto && !softwareRenderer);
 }
 
-bool sdlKitBatching() { return batching; }
+bool sdlDrawTexturesBatched() { return texturesBatched; }
 
 void sdlDrawFlush() {
   if (!verts.empty() && !indices.empty() && sdlRenderer) {
@@ -357,6 +362,14 @@ SDL_Surface* sdlDecodeImage(const char* full, const char** problem) {
     if (!loaded) why = IMG_GetError();
   }
   SDL_free(bytes);
+  // The kit keeps every picture as 32-bit ARGB, the atlas pages' format (a colour key
+  // becomes transparency), so loading only copies it onto a page.
+  if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    loaded = argb;
+    if (!loaded) why = SDL_GetError();
+  }
   if (problem) *problem = why;
   return loaded;
 }
@@ -419,6 +432,7 @@ void sdlDrawInit() {
   SDL_RendererInfo info{};
   softwareRenderer = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   featherShapes = !softwareRenderer;
+  sdlKitSetBatching(SdlBatching::Auto);
   images.reserve(256);
   verts.reserve(2048);
   indices.reserve(4096);
@@ -481,16 +495,14 @@ int gfxLoadImage(const char* path) {
   im.w = pixels ? pixels->w : 0;
   im.h = pixels ? pixels->h : 0;
   // The picture goes onto an atlas page now (batched drawing) or gets its own texture.
-  SDL_Surface* argb = pixels ? variantPixels(im, PICTURE_AS_LOADED) : nullptr;
   bool ready = false;
-  if (argb) {
-    im.solid = allSolid(argb);
+  if (pixels) {
+    im.solid = allSolid(pixels);
     SdlAtlasPlace at{};
-    if (batching && sdlAtlasPlace(argb, &at)) {
+    if (texturesBatched && sdlAtlasPlace(pixels, &at)) {
       im.placed[PICTURE_AS_LOADED] = Picture{at.texture, at.x, at.y, at.pageW, at.pageH};
       ready = true;
     }
-    SDL_FreeSurface(argb);
   }
   if (pixels && !ready) ready = ownTexture(im, PICTURE_AS_LOADED) != nullptr;
   if (!ready) {

@@ -70,7 +70,7 @@ void sdlTextDrawLog();   // the on-screen log, over the picture, just before pre
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
-// Decodes a picture file (full path); nullptr on failure, with the reason in *problem.
+// Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
@@ -90,8 +90,13 @@ bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);
 // SDL_RenderGeometry call for each run of one texture and one blend mode; the tint
 // and alpha travel as vertex colour. Anything that reads or shows the picture
 // flushes the queue first.
-void sdlKitSetBatching(bool on);  // hook: off draws call by call (SDL_RenderCopyEx with colour mods)
-bool sdlKitBatching();
+enum class SdlBatching {
+  Off,         // call by call: SDL_RenderCopy(Ex) with colour mods, one call per primitive
+  Auto,        // primitives in batches; pictures and texts too on an accelerated renderer
+  Everything,  // pictures and texts in batches on the software renderer too (tests)
+};
+void sdlKitSetBatching(SdlBatching how);  // hook; Auto from kitInit on
+bool sdlDrawTexturesBatched();            // pictures and texts go in batches now
 void sdlDrawFlush();              // sends the queued triangles to the renderer
 void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
 // Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg

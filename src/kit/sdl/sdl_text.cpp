@@ -272,7 +272,7 @@ void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, 
   if (alpha == 0) return;
   int pad = edged ? EDGE_PX : 0;
   SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
-  if (sdlKitBatching()) {
+  if (sdlDrawTexturesBatched()) {
     SDL_Color c{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(alpha)};
     sdlDrawQuad(e->texture, e->w, e->h, blend, SDL_Rect{0, 0, e->w, e->h},
                 SDL_FRect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
