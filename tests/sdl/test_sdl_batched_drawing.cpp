@@ -206,13 +206,15 @@ bool close(uint32_t a, uint32_t b) {
   return true;
 }
 
+// One kit for all the cases (a window's renderer is slow to start).
 class BatchedDrawing : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { writePictures(); }
-  void SetUp() override {
+  static void SetUpTestSuite() {
+    writePictures();
     bool window = std::getenv("KAKERA_PIXEL_TEST_WINDOW") != nullptr;
     sdlKitSetRendererMode(window ? SdlRendererMode::Accelerated : SdlRendererMode::Offscreen);
-    ASSERT_EQ(kitInit(), 0);
+    started = kitInit() == 0;
+    if (!started) return;
     sdlKitSetBatching(SdlBatching::Everything);  // pictures onto the atlas as they load
     kitSetDataRoot(DATA.c_str());
     p.soft = gfxLoadImage("soft.png");
@@ -222,16 +224,13 @@ class BatchedDrawing : public ::testing::Test {
     p.big = gfxLoadImage("big.png");
     p.font = fontCreate(nullptr, 20, 1);
     p.bold = fontCreate(nullptr, 40, 3);
-    ASSERT_GT(p.soft, 0);
-    ASSERT_GT(p.solid, 0);
-    ASSERT_GT(p.blocks, 0);
-    ASSERT_GT(p.strip, 0);
-    ASSERT_GT(p.big, 0);
-    ASSERT_GT(p.font, 0);
-    ASSERT_GT(p.bold, 0);
   }
-  void TearDown() override {
-    kitEnd();
+  static void TearDownTestSuite() {
+    if (started) kitEnd();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(started);
+    for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold}) ASSERT_GT(handle, 0);
   }
   std::vector<uint32_t> drawn(const Scene& s, bool batched) {
     sdlKitSetBatching(batched ? SdlBatching::Everything : SdlBatching::Off);
@@ -242,8 +241,11 @@ class BatchedDrawing : public ::testing::Test {
     gfxSetTint(255, 255, 255);
     return readFrame();
   }
-  Pictures p{};
+  static bool started;
+  static Pictures p;
 };
+bool BatchedDrawing::started = false;
+Pictures BatchedDrawing::p{};
 
 TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
   EXPECT_GE(sdlAtlasPageCount(), 1);

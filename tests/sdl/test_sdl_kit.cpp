@@ -432,14 +432,20 @@ TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {
   dbgPrint("first\nsecond");
   EXPECT_STREQ(sdlKitLogLine(6), "first");
   EXPECT_STREQ(sdlKitLogLine(7), "second");
-  // The log is drawn over the picture when it is presented, in the lower-left corner.
+  // The log is drawn over the picture when it is presented, in the lower-left
+  // corner of what is shown; the frame picture itself stays clean.
   gfxClear();
   gfxPresent();
-  int lit = 0;
+  int lit = 0, litInFrame = 0;
   for (int y = 560; y < 720; y += 2)
-    for (int x = 0; x < 200; x += 2)
-      if (pixel(x, y).r > 128) ++lit;
+    for (int x = 0; x < 200; x += 2) {
+      uint8_t r = 0, g = 0, b = 0;
+      ASSERT_TRUE(sdlKitReadShownPixel(x, y, &r, &g, &b));
+      if (r > 128) ++lit;
+      if (pixel(x, y).r > 128) ++litInFrame;
+    }
   EXPECT_GT(lit, 20);
+  EXPECT_EQ(litInFrame, 0);
 }
 
 TEST_F(SdlKit, ClockRunsForwardFromAboveZero) {

@@ -345,6 +345,13 @@ void dbgDrawText(int x, int y, KitColour colour, const char* format, ...) {
     d->text = text;
   }
 }
+const char* kitGameFolder() { return kitDataRoot(); }
+// Recorded in the log (as "title: text") for tests; no box.
+void kitShowError(const char* title, const char* text) {
+  std::string line = std::string(title ? title : "") + ": " + (text ? text : "");
+  std::fprintf(stderr, "%s\n", line.c_str());
+  dbgPrint(line.c_str());
+}
 void dbgPrint(const char* text) {
   if (!text) return;
   kit.log.emplace_back(text);

@@ -33,7 +33,7 @@ void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides 
 SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
 SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
 SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
-// Colour of one pixel of the back buffer in logical coordinates; false outside.
+// Colour of one pixel of the frame picture (logical coordinates); false outside.
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 void sdlKitRequestClose();                         // as if the player closed the window
 int sdlKitLogLineCount();                          // lines the on-screen log holds (shown while young)
@@ -43,14 +43,21 @@ bool sdlKitAudioOpen();                            // an audio device was opened
 int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
 // Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.
 bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb);
-bool sdlKitSaveScreenshot(const char* path);       // the back buffer as a PNG
+bool sdlKitSaveScreenshot(const char* path);       // the frame picture as a PNG
+// After every present, fill the window's buffer with a loud colour, as a driver that
+// flips buffers may leave it: what shows next must come from the frame picture.
+void sdlKitSpoilAfterPresent(bool spoil);
+// Colour of one pixel of what the off-screen output showed at the last present
+// (the frame copied and the log over it); false outside it or with a window.
+bool sdlKitReadShownPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 // Tools that play the game in a real window (the autoplayer): while a source is
 // set, inputPad1 returns what it returns instead of the keyboard and pads.
 void sdlKitSetPadSource(uint32_t (*source)());     // nullptr: keyboard and pads again
-// The next gfxPresent first saves the back buffer as a PNG at path (copied).
+// The next gfxPresent first saves the frame picture as a PNG at path (copied).
 void sdlKitScreenshotAtPresent(const char* path);
 
 // --- shared between the adapter's files ----------------------------------------
+void sdlSetDataRootFromBase();  // the data root becomes the executable's folder (sdl_game_folder.cpp)
 constexpr int KIT_LOGICAL_W_DEFAULT = 1280;
 constexpr int KIT_LOGICAL_H_DEFAULT = 720;
 

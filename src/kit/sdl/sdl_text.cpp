@@ -1,5 +1,11 @@
-// The SDL adapter's text: fonts found through fontconfig, texts rendered by SDL_ttf
-// and kept in a cache of textures, the debug text and the on-screen log.
+// The SDL adapter's text: the game's own default face (font/ beside the game; the
+// system's fonts through fontconfig only when that file is missing or a face is
+// named), texts rendered by SDL_ttf and kept in a cache of textures, the debug text
+// and the on-screen log.
+//
+// Thickness picks the weight of the default face: 1 and 2 are Regular, 3 and more
+// Bold (a weight drawn by the type designer, not an emboldened Regular; only when
+// the Bold file is missing is the Regular emboldened by SDL_ttf).
 //
 // A frame draws dozens of texts, most of them the same as in the last frame, and
 // rasterising a text costs far more than drawing a texture; so every rendered text
@@ -17,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
 
 namespace {
@@ -30,6 +37,8 @@ constexpr int LOG_LINES = 8;
 constexpr int LOG_LINE_SIZE = 256;
 constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this long,
 constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
+constexpr const char* DEFAULT_FACE_REGULAR = "font/noto-sans-jp-regular.otf";
+constexpr const char* DEFAULT_FACE_BOLD = "font/noto-sans-jp-bold.otf";
 constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
 
 // An opened face serves every size: opening a CJK face costs about 10 ms, so the
@@ -75,6 +84,7 @@ uint64_t useCounter = 0;
 int debugFont = 0;  // 0 until first needed
 bool debugFontFailed = false;
 bool fontconfigReady = false;
+bool bundledMissingTold = false;  // the missing default face was reported once
 LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
 
@@ -147,6 +157,35 @@ bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bo
   }
   FcPatternDestroy(match);
   return ok;
+}
+
+bool fileReadable(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+// The game's own face of that weight beside the game; false when neither weight's
+// file is there (reported once: the system's fonts stand in).
+bool bundledFace(bool bold, std::string* file, bool* isBold) {
+  char full[2048];
+  for (const char* name : {bold ? DEFAULT_FACE_BOLD : DEFAULT_FACE_REGULAR, DEFAULT_FACE_REGULAR}) {
+    if (kitResolvePath(name, full, sizeof full) && fileReadable(full)) {
+      *file = full;
+      *isBold = name == DEFAULT_FACE_BOLD;
+      return true;
+    }
+  }
+  if (!bundledMissingTold) {
+    bundledMissingTold = true;
+    char line[2300];
+    std::snprintf(line, sizeof line, "Font file missing: %s (%s); using the system's fonts",
+                  kitResolvePath(DEFAULT_FACE_REGULAR, full, sizeof full) ? full : DEFAULT_FACE_REGULAR,
+                  SDL_GetError());
+    dbgPrint(line);
+  }
+  return false;
 }
 
 std::string formatText(const char* format, va_list args) {
@@ -325,7 +364,6 @@ void sdlTextInit() {
 }
 
 void sdlTextShutdown() {
-  sdlDrawFlush();
   for (CachedText& e : cache) {
     if (e.texture) SDL_DestroyTexture(e.texture);
     e = CachedText{};
@@ -338,6 +376,7 @@ void sdlTextShutdown() {
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
+  bundledMissingTold = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
   if (fontconfigReady) {
@@ -406,8 +445,9 @@ int fontCreate(const char* face, int size, int thickness) {
   std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
   std::string file;
   int index = 0;
-  bool japanese = false, isBold = false;
-  if (!matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
+  bool japanese = true, isBold = false;
+  bool bundled = !(face && *face) && bundledFace(bold, &file, &isBold);
+  if (!bundled && !matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
     dbgPrint("Font not created: fontconfig offers no face");
     return -1;
   }
