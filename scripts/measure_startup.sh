@@ -43,6 +43,7 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # no sound card here; the sounds are decoded all the same
 
+cd "$BUILD"  # the game finds its data beside itself; run from there all the same
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 times=()
 peaks=()
@@ -62,6 +63,8 @@ run_empty() {  # $1 run number
   empties+=($(((first - start) / 1000000)))
   empty_mains+=("$(awk '/^kakera-first-frame /{ print $3; exit }' "$log")")
   empty_peaks+=($(($(awk -F: '/Maximum resident set size/{ gsub(/ /, "", $2); print $2 }' "$log") / 1024)))
+  echo "run $1, empty window: first frame after ${empties[-1]} ms; CPU until then: main thread ${empty_mains[-1]} ms;" \
+    "peak memory ${empty_peaks[-1]} MB"
 }
 run_game() {  # $1 run number
   local i=$1 log="$OUT/run-$1.log" start status first main_cpu all_cpu ready peak ms mb kit_ms
@@ -81,8 +84,7 @@ run_game() {  # $1 run number
   mb=$((peak / 1024))
   kit_ms=$(((${ready:-$start} - start) / 1000000))
   echo "run $i: first frame after $ms ms (kit ready after $kit_ms ms); CPU until then: main thread" \
-    "$main_cpu ms, all threads $all_cpu ms; peak memory $mb MB (exit status $status);" \
-    "empty window: ${empties[-1]:-?} ms"
+    "$main_cpu ms, all threads $all_cpu ms; peak memory $mb MB (exit status $status)"
   mains+=("$main_cpu")
   times+=("$ms")
   peaks+=("$mb")
