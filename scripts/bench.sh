@@ -44,6 +44,10 @@ print(f"{label}: median frame kit {kit:.2f} ms, plain SDL2 {plain:.2f} ms, ratio
 if "kit_cpu_ms" in pair:
     print(f"    CPU time per frame (all threads): kit {pair['kit_cpu_ms']:.2f} ms, "
           f"plain SDL2 {pair['plain_cpu_ms']:.2f} ms, ratio {pair['cpu_ratio']:.3f}")
+if "drawing_cpu_ratio" in pair:
+    print(f"    CPU time of an empty frame (clear, present): kit {pair['kit_empty_cpu_ms']:.2f} ms, "
+          f"plain SDL2 {pair['plain_empty_cpu_ms']:.2f} ms; drawing alone (each frame less its empty frame): "
+          f"ratio {pair['drawing_cpu_ratio']:.3f}")
 if "logic_kit_ms" in pair:
     print(f"    the game's logic and the kit's own work: {pair['logic_kit_ms']:.2f} ms; "
           f"SDL calls of the plain replay: {int(pair['sdl_calls'])}")
