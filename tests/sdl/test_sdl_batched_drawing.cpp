@@ -16,14 +16,17 @@
 //
 // The software renderer off-screen runs in make test, with pictures and texts in
 // batches as the accelerated renderer draws them (the kit leaves them call by call
-// on the software renderer); KAKERA_PIXEL_TEST_WINDOW=1
-// runs the same scenes with the accelerated renderer in a window (needs a display).
+// on the software renderer); KAKERA_PIXEL_TEST_WINDOW=1 runs the same scenes with
+// the accelerated renderer in a window (needs a display); KAKERA_PIXEL_TEST_PICTURES=1
+// keeps both pictures of every scene as PNG files in the test's data folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +36,16 @@
 #include "kit/sdl/sdl_kit_internal.h"
 
 namespace {
-const std::string DATA = std::string(KAKERA_BINARY_DIR) + "/sdl_batched_test_data";
+// One folder per process: the test runner starts each case in its own process, in parallel.
+const std::string DATA_PARENT = std::string(KAKERA_BINARY_DIR) + "/sdl_batched_test_data";
+const std::string DATA = DATA_PARENT + "/" + std::to_string(getpid());
+struct RemoveDataAtExit {
+  ~RemoveDataAtExit() {
+    if (std::getenv("KAKERA_PIXEL_TEST_PICTURES")) return;  // kept to be looked at
+    std::error_code ignored;
+    std::filesystem::remove_all(DATA, ignored);
+  }
+} removeDataAtExit;
 constexpr int W = 1280, H = 720;
 constexpr int CHANNEL_TOLERANCE = 2;
 constexpr double TIES_SHARE_MAX = 0.002;  // of the frame's pixels
@@ -41,6 +53,7 @@ constexpr double TIES_SHARE_MAX = 0.002;  // of the frame's pixels
 // Test pictures: a sprite with soft alpha and every colour, an opaque picture, a
 // strip of four frames, and one too big for an atlas page (drawn from its own texture).
 void writePictures() {
+  mkdir(DATA_PARENT.c_str(), 0755);
   mkdir(DATA.c_str(), 0755);
   std::vector<uint32_t> soft(40 * 24);
   for (int y = 0; y < 24; ++y)
@@ -267,7 +280,7 @@ TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
     EXPECT_LE(wrong, allowed) << "first at " << firstX << "," << firstY << ": call by call " << std::hex
                               << plain[firstY * W + firstX] << ", batched " << batched[firstY * W + firstX];
     std::printf("[ scene %d ] %s: %ld of %d pixels differ (%ld allowed)\n", sceneNo, s.name, wrong, W * H, allowed);
-    if (wrong > 0 || std::getenv("KAKERA_PIXEL_TEST_PICTURES")) {
+    if (std::getenv("KAKERA_PIXEL_TEST_PICTURES")) {  // both pictures of every scene, to look at
       std::string stem = DATA + "/scene-" + std::to_string(sceneNo);
       sdlKitWritePng((stem + "-call-by-call.png").c_str(), W, H, plain.data());
       sdlKitWritePng((stem + "-batched.png").c_str(), W, H, batched.data());
