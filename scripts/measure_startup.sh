@@ -43,7 +43,6 @@ done
 export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}  # no sound card here; the sounds are decoded all the same
 
-cd "$BUILD"  # the game finds its data beside itself; run from there all the same
 echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 times=()
 peaks=()
