@@ -13,6 +13,8 @@
 // each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. The plain
 // routine draws into the kit's frame picture too (the kit's render target), so the
 // ratio includes the present's copy of that picture; BM_FrameCopy times the copy.
+// BM_KitVsPlain also times an empty frame each way (clear and present), whose CPU
+// times tell the drawing alone apart (drawing_cpu_ratio).
 //
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen;
 // unset for the accelerated renderer in a window (needs a display, e.g. Xvfb).
@@ -492,12 +494,26 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// An empty frame each way: the kit's clear and present (which copies its frame
+// picture into the window) against SDL's clear and present. Their difference is
+// what every kit frame pays before it draws anything.
+void emptyKitFrame() {
+  gfxClear();
+  gfxPresent();
+}
+
+void emptyPlainFrame() {
+  SDL_SetRenderDrawColor(sdlKitRenderer(), 0, 0, 0, 255);
+  SDL_RenderClear(sdlKitRenderer());
+  SDL_RenderPresent(sdlKitRenderer());
+}
+
 void BM_KitVsPlain(benchmark::State& state) {
   if (!setUp()) {
     state.SkipWithError("the kit could not start (no display?)");
     return;
   }
-  std::vector<double> kit, plain, kitCpu, plainCpu;
+  std::vector<double> kit, plain, kitCpu, plainCpu, kitEmptyCpu, plainEmptyCpu;
   bool kitFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -511,6 +527,15 @@ void BM_KitVsPlain(benchmark::State& state) {
       (doKit ? kit : plain).push_back(t);
       (doKit ? kitCpu : plainCpu).push_back(c);
     }
+    for (int k = 0; k < 2; ++k) {
+      bool doKit = (k == 0) == kitFirst;
+      double c0 = cpuMs();
+      if (doKit)
+        emptyKitFrame();
+      else
+        emptyPlainFrame();
+      (doKit ? kitEmptyCpu : plainEmptyCpu).push_back(cpuMs() - c0);
+    }
     kitFirst = !kitFirst;
     winPumpMessages();
   }
@@ -522,6 +547,11 @@ void BM_KitVsPlain(benchmark::State& state) {
   state.counters["kit_cpu_ms"] = ck;
   state.counters["plain_cpu_ms"] = cp;
   state.counters["cpu_ratio"] = cp > 0 ? ck / cp : 0.0;
+  double ek = median(kitEmptyCpu), ep = median(plainEmptyCpu);
+  state.counters["kit_empty_cpu_ms"] = ek;
+  state.counters["plain_empty_cpu_ms"] = ep;
+  // The drawing alone: each frame less its own empty frame.
+  state.counters["drawing_cpu_ratio"] = cp - ep > 0 ? (ck - ek) / (cp - ep) : 0.0;
 }
 BENCHMARK(BM_KitVsPlain)->Unit(benchmark::kMillisecond);
 

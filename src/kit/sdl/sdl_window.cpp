@@ -333,6 +333,7 @@ void createFramePicture() {
 // (the renderer's logical size puts black bars around it), the on-screen log over
 // it, then the present. Pixel-exact at whole-number scales; smoothed in between.
 void showFrame() {
+  sdlDrawFlush();  // the frame's queued drawing belongs in the frame picture
   if (!win.frame) {
     sdlTextDrawLog();
     SDL_RenderPresent(sdlRenderer);
@@ -414,6 +415,7 @@ void sdlKitRequestClose() {
 }
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
   if (!sdlRenderer || x < 0 || y < 0 || x >= win.logicalW || y >= win.logicalH) return false;
+  sdlDrawFlush();
   // The frame picture is the logical canvas itself; without one the canvas maps 1:1
   // onto the output in the adapter's tests (window of the logical size, or off-screen).
   int ow = win.logicalW, oh = win.logicalH;
