@@ -52,8 +52,9 @@ void BoxGrid::mark(const Span& span, int index, bool on) {
 }
 
 void BoxGrid::clear() {
-  for (auto& cell : cells_) std::fill(std::begin(cell), std::end(cell), 0);
-  for (Span& s : placed_) s = {0, -1, 0, -1};
+  // Taking out what was placed costs less than wiping every cell when few are.
+  const IndexSet placed = placedSet_;
+  for (int index = placed.next(0); index >= 0; index = placed.next(index + 1)) remove(index);
 }
 
 void BoxGrid::place(int index, double x, double y, int32_t halfW, int32_t halfH) {
@@ -61,12 +62,13 @@ void BoxGrid::place(int index, double x, double y, int32_t halfW, int32_t halfH)
   remove(index);
   placed_[index] = spanOf(x, y, halfW, halfH);
   mark(placed_[index], index, true);
+  placedSet_.add(index);
 }
 
 void BoxGrid::remove(int index) {
-  if (index < 0 || index >= BROAD_PHASE_ENTRIES) return;
+  if (index < 0 || index >= BROAD_PHASE_ENTRIES || !placedSet_.has(index)) return;
   mark(placed_[index], index, false);
-  placed_[index] = {0, -1, 0, -1};
+  placedSet_.drop(index);
 }
 
 IndexSet BoxGrid::query(double x, double y, int32_t halfW, int32_t halfH) const {

@@ -44,11 +44,11 @@ struct IndexSet {
   }
   void add(int i) { words[i / 64] |= uint64_t{1} << (i % 64); }
   void drop(int i) { words[i / 64] &= ~(uint64_t{1} << (i % 64)); }
+  bool has(int i) const { return (words[i / 64] >> (i % 64)) & 1; }
 };
 
 class BoxGrid {
  public:
-  BoxGrid() { clear(); }
   static constexpr int CELL_PX = 32;
   static constexpr int LEFT = 256, TOP = -128;  // the grid's top-left corner in screen pixels
   static constexpr int COLS = 24, ROWS = 30;     // x 256..1024, y -128..832
@@ -60,11 +60,12 @@ class BoxGrid {
 
  private:
   struct Span {
-    int16_t col0, col1, row0, row1;  // cells touched, inclusive; col0 > col1 when not placed
+    int16_t col0, col1, row0, row1;  // cells touched, inclusive
   };
   static Span spanOf(double x, double y, int32_t halfW, int32_t halfH);
   void mark(const Span& span, int index, bool on);
 
   uint64_t cells_[ROWS * COLS][IndexSet::WORDS] = {};
-  Span placed_[BROAD_PHASE_ENTRIES] = {};
+  Span placed_[BROAD_PHASE_ENTRIES] = {};  // where each placed entry is
+  IndexSet placedSet_ = {};                // which entries are placed
 };

@@ -28,6 +28,9 @@
 
 ContactRecord contacts[CONTACT_COUNT];
 
+static_assert(SHOT_COUNT <= BROAD_PHASE_ENTRIES && ENEMY_COUNT <= BROAD_PHASE_ENTRIES &&
+              CONTACT_COUNT <= BROAD_PHASE_ENTRIES);
+
 namespace {
 // A shot's hit box as the hit test sees it: its centre (a beam's from its
 // rectangle) and its integer half sizes.
@@ -71,6 +74,7 @@ IndexSet allUsedShots() {
 // finds its record, and a kill its enemy's records, without walking all 512. Only
 // this file writes the records during that time, and keeps the index with them.
 IndexSet contactsOfEnemy[ENEMY_COUNT];
+IndexSet enemiesWithContacts;  // the enemy indices whose set above may be non-empty
 IndexSet freeContacts;
 bool contactIndexOn = false;
 
@@ -78,14 +82,17 @@ bool contactInUse(const ContactRecord& c) { return c.used >= 1; }
 bool namesEnemySlot(const ContactRecord& c) { return c.enemyIndex >= 0 && c.enemyIndex < ENEMY_COUNT; }
 
 void indexContacts() {
-  for (IndexSet& set : contactsOfEnemy) set = {};
+  for (int32_t i = enemiesWithContacts.next(0); i >= 0; i = enemiesWithContacts.next(i + 1)) contactsOfEnemy[i] = {};
+  enemiesWithContacts = {};
   freeContacts = {};
   for (int32_t k = 0; k < CONTACT_COUNT; ++k) {
     const ContactRecord& c = contacts[k];
-    if (!contactInUse(c))
+    if (!contactInUse(c)) {
       freeContacts.add(k);
-    else if (namesEnemySlot(c))
+    } else if (namesEnemySlot(c)) {
       contactsOfEnemy[c.enemyIndex].add(k);
+      enemiesWithContacts.add(c.enemyIndex);
+    }
   }
   contactIndexOn = true;
 }
@@ -172,6 +179,7 @@ bool piercingContactAllows(int32_t shotKind, int32_t shotIndex, const EnemySlot&
   if (k < 0) return false;  // a full table: the piercing shot does no damage this time
   freeContacts.drop(k);
   contactsOfEnemy[i].add(k);
+  enemiesWithContacts.add(i);
   ContactRecord* firstFree = &contacts[k];
   firstFree->enemyType = e.type;
   firstFree->used = 1;
@@ -280,8 +288,12 @@ void beginShotBoxes() {
   indexContacts();
   shotGrid.clear();
   for (int32_t j = 0; j < SHOT_COUNT; ++j) {
+    if (!shots[j].used) {
+      shotBoxes[j].used = false;
+      continue;
+    }
     shotBoxes[j] = boxOf(j);
-    if (shotBoxes[j].used) placeShotBox(j);
+    placeShotBox(j);
   }
   shotBoxesOn = true;
 }
