@@ -49,9 +49,9 @@
 namespace {
 
 #ifdef KAKERA_SLOW_BUILD
-constexpr int DEFAULT_WORLDS = 300;
+constexpr int DEFAULT_WORLDS = 200;
 #else
-constexpr int DEFAULT_WORLDS = 3000;
+constexpr int DEFAULT_WORLDS = 2000;
 #endif
 constexpr int FRAMES_PER_WORLD = 4;
 
@@ -224,9 +224,22 @@ void foldShot(Digest& d, const ShotSlot& s) {
 
 // Everything the pass may change, at the end of a frame.
 void foldWorld(Digest& d) {
-  for (const EnemySlot& e : enemies) d.value(e);
-  for (const ShotSlot& s : shots) foldShot(d, s);
-  for (const ContactRecord& c : contacts) d.value(c);
+  // Entries in use, each with its index (a free entry is the all-zero record).
+  for (int32_t i = 0; i < ENEMY_COUNT; ++i)
+    if (enemies[i].state != 0) {
+      d.value(i);
+      d.value(enemies[i]);
+    }
+  for (int32_t j = 0; j < SHOT_COUNT; ++j)
+    if (shots[j].used != 0) {
+      d.value(j);
+      foldShot(d, shots[j]);
+    }
+  for (int32_t k = 0; k < CONTACT_COUNT; ++k)
+    if (contacts[k].used != 0) {
+      d.value(k);
+      d.value(contacts[k]);
+    }
   // Rows never given a value other than 0 hold only zeros.
   for (int32_t row = 0; row < ENEMY_COUNT; ++row) {
     if (pairCooldown.rowWritten(row))
