@@ -88,7 +88,8 @@ void placeEnemyBox(int32_t i) {
 
 void placeEveryEnemyBox() {
   enemyGrid.clear();
-  for (int32_t i = 0; i < ENEMY_COUNT; ++i) placeEnemyBox(i);
+  for (int32_t i = 0; i < ENEMY_COUNT; ++i)
+    if (enemies[i].state != ENEMY_FREE && enemies[i].kind != KIND_PROJECTILE) placeEnemyBox(i);
 }
 
 // New heading as off a wall: mirrored with a little jitter, new speed.

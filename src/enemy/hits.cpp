@@ -69,10 +69,11 @@ IndexSet allUsedShots() {
   return set;
 }
 
-// While the shot boxes are on, the contact records are indexed too: for each enemy
-// index the records in use that name it, and the free records, so a piercing shot
-// finds its record, and a kill its enemy's records, without walking all 512. Only
-// this file writes the records during that time, and keeps the index with them.
+// While the shot boxes are on, the contact records are indexed too (from their
+// first use in the pass on): for each enemy index the records in use that name it,
+// and the free records, so a piercing shot finds its record, and a kill its
+// enemy's records, without walking all 512. Only this file writes the records
+// during that time, and keeps the index with them.
 IndexSet contactsOfEnemy[ENEMY_COUNT];
 IndexSet enemiesWithContacts;  // the enemy indices whose set above may be non-empty
 IndexSet freeContacts;
@@ -95,6 +96,13 @@ void indexContacts() {
     }
   }
   contactIndexOn = true;
+}
+
+// The index, made at its first use while the shot boxes are on; false outside.
+bool contactIndexReady() {
+  if (!shotBoxesOn) return false;
+  if (!contactIndexOn) indexContacts();
+  return true;
 }
 
 // Record k emptied (it was in use).
@@ -163,8 +171,9 @@ void bounceWanderer(int32_t i) {
 
 // The contact record of a piercing shot on this enemy, made when missing; false
 // when the shot may not hurt the enemy now (still cooling down, or no room).
-// Called from testEnemyHits only, so the contact index is on.
+// Called from testEnemyHits only, while the shot boxes are on.
 bool piercingContactAllows(int32_t shotKind, int32_t shotIndex, const EnemySlot& e, int32_t i) {
+  contactIndexReady();
   // The lowest record in use for this shot and enemy; the enemy's own records hold it.
   const IndexSet& mine = contactsOfEnemy[i];
   for (int32_t k = mine.next(0); k >= 0; k = mine.next(k + 1)) {
@@ -285,7 +294,7 @@ void penalisePlayer() {
 }  // namespace
 
 void beginShotBoxes() {
-  indexContacts();
+  contactIndexOn = false;  // made again at its first use: the records may have changed since
   shotGrid.clear();
   for (int32_t j = 0; j < SHOT_COUNT; ++j) {
     if (!shots[j].used) {
@@ -414,7 +423,7 @@ void damageEnemy(int32_t i, int32_t damage) {
 }
 
 void deleteEnemyContacts(int32_t enemyType, int32_t enemyIndex) {
-  if (contactIndexOn && enemyIndex >= 0 && enemyIndex < ENEMY_COUNT) {
+  if (enemyIndex >= 0 && enemyIndex < ENEMY_COUNT && contactIndexReady()) {
     const IndexSet mine = contactsOfEnemy[enemyIndex];
     for (int32_t k = mine.next(0); k >= 0; k = mine.next(k + 1))
       if (contacts[k].enemyType == enemyType) forgetContact(k);
