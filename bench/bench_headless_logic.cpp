@@ -4,11 +4,24 @@
 // draw calls, nothing recorded). The world is restored from a snapshot before every
 // frame, so each measured frame starts from the same full tables.
 //
-// BM_FullFrame/N fills N enemies and N shots (64 .. 512) to show how the cost grows;
-// the enemy-versus-shot test and the wanderer bounce are quadratic by design.
+// BM_FullFrame/N fills N enemies and N shots (64 .. 512) to show how the cost grows:
+// near-linearly, as the enemies find their shots and bounce partners through grids.
+//
+// BM_Floor is the yardstick: the three big loops of a full-table frame written
+// plainly, with no cleverness at all:
+//   (a) 512 rows of 1024 int32 cool-downs, each decremented branch-free (v -= v > 0);
+//   (b) 512 enemies x 512 shots, every pair tested box against box;
+//   (c) the 512 x 511 / 2 wanderer pairs, every pair tested by distance in single
+//       precision.
+// BM_FrameVsFloor runs one full-table frame and one floor per iteration, alternating
+// which goes first, and reports the median CPU time of each and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "enemy/enemy_behaviour.h"
 #include "enemy/enemy_table.h"
@@ -16,6 +29,7 @@
 #include "enemy/rewards.h"
 #include "enemy/stage_file.h"
 #include "flow/game_clock.h"
+#include "flow/game_math.h"
 #include "flow/game_state.h"
 #include "flow/world.h"
 #include "kit/headless/headless_kit.h"
@@ -199,7 +213,7 @@ void BM_FullFrame(benchmark::State& state) {
 BENCHMARK(BM_FullFrame)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The two quadratic passes on their own, for the growth table.
+// The enemies' pass on its own (the enemy-versus-shot test and the bounces).
 void BM_EnemyUpdateOnly(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   fillWorld(n);
@@ -212,6 +226,100 @@ void BM_EnemyUpdateOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyUpdateOnly)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// --- the floor ------------------------------------------------------------------------
+constexpr int FLOOR_N = 512;
+constexpr int FLOOR_ROW = 1024;
+
+struct FloorBox {
+  double x, y;
+  int32_t w, h;
+};
+int32_t floorCooldowns[FLOOR_N][FLOOR_ROW];
+FloorBox floorEnemies[FLOOR_N];
+FloorBox floorShots[FLOOR_N];
+
+// The floor's boxes are those of the full-table world, so (b) and (c) meet as
+// many overlaps as the frame does.
+void fillFloor() {
+  fillWorld(FLOOR_N);
+  for (int i = 0; i < FLOOR_N; ++i) {
+    floorEnemies[i] = {enemies[i].x, enemies[i].y, enemies[i].hitW, enemies[i].hitH};
+    floorShots[i] = {shots[i].x, shots[i].y, shots[i].hitW, shots[i].hitH};
+    for (int k = 0; k < FLOOR_ROW; ++k) floorCooldowns[i][k] = (i + k) % 11;
+  }
+}
+
+int floorPass() {
+  // (a) the cool-down rows
+  for (int i = 0; i < FLOOR_N; ++i)
+    for (int k = 0; k < FLOOR_ROW; ++k) floorCooldowns[i][k] -= (floorCooldowns[i][k] > 0);
+  // (b) every enemy against every shot
+  int hits = 0;
+  for (int i = 0; i < FLOOR_N; ++i)
+    for (int j = 0; j < FLOOR_N; ++j) {
+      const FloorBox& e = floorEnemies[i];
+      const FloorBox& s = floorShots[j];
+      hits += boxesOverlap(e.x, e.y, e.w, e.h, s.x, s.y, s.w, s.h);
+    }
+  // (c) every wanderer pair
+  int bounces = 0;
+  for (int a = 0; a < FLOOR_N; ++a)
+    for (int b = a + 1; b < FLOOR_N; ++b) {
+      const FloorBox& p = floorEnemies[a];
+      const FloorBox& q = floorEnemies[b];
+      const int32_t dx = static_cast<int32_t>(std::fabs(static_cast<float>(p.x - q.x)));
+      const int32_t dy = static_cast<int32_t>(std::fabs(static_cast<float>(p.y - q.y)));
+      bounces += dx < p.w / 2 + q.w / 2 && dy < p.h / 2 + q.h / 2;
+    }
+  benchmark::DoNotOptimize(floorCooldowns);
+  return hits + bounces;
+}
+
+void BM_Floor(benchmark::State& state) {
+  fillFloor();
+  for (auto _ : state) benchmark::DoNotOptimize(floorPass());
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// The full-table frame (BM_FullFrame/512) and the floor, side by side in one run.
+void BM_FrameVsFloor(benchmark::State& state) {
+  fillFloor();  // leaves the 512-entry world saved as the frame's snapshot
+  std::vector<double> frame, floor;
+  bool frameFirst = true;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      if ((k == 0) == frameFirst) {
+        restore();
+        const double t0 = threadCpuMs();
+        runFrame();
+        frame.push_back(threadCpuMs() - t0);
+      } else {
+        const double t0 = threadCpuMs();
+        benchmark::DoNotOptimize(floorPass());
+        floor.push_back(threadCpuMs() - t0);
+      }
+    }
+    frameFirst = !frameFirst;
+  }
+  const double mf = median(frame), mfl = median(floor);
+  state.counters["frame_cpu_ms"] = mf;
+  state.counters["floor_cpu_ms"] = mfl;
+  state.counters["ratio"] = mfl > 0 ? mf / mfl : 0.0;
+}
+BENCHMARK(BM_FrameVsFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 }  // namespace
 

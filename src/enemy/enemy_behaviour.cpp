@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "enemy/bosses.h"
+#include "enemy/broad_phase.h"
 #include "enemy/enemy_table.h"
 #include "enemy/hits.h"
 #include "enemy/stage_file.h"
@@ -70,6 +71,26 @@ constexpr int32_t WANDER_HEADING_RANGE = 90, WANDER_HEADING_HALF = 45;
 constexpr int32_t WANDER_TIMER = 9999;
 constexpr int32_t BOUNCE_JITTER_RANGE = 30, BOUNCE_JITTER_HALF = 15;
 constexpr int32_t STAGE_ONE_CROSSING = 25;  // the final stage: wanderers cross once
+
+// The boxes a wanderer may bounce off: every entry in use but projectiles, as it
+// stands after its own update this frame (or before it, for the slots still to
+// come). Valid while enemyGridOn.
+BoxGrid enemyGrid;
+bool enemyGridOn = false;
+
+void placeEnemyBox(int32_t i) {
+  const EnemySlot& e = enemies[i];
+  if (e.state != ENEMY_FREE && e.kind != KIND_PROJECTILE)
+    enemyGrid.place(i, e.x, e.y, e.hitW / 2, e.hitH / 2);
+  else
+    enemyGrid.remove(i);
+}
+
+void placeEveryEnemyBox() {
+  enemyGrid.clear();
+  for (int32_t i = 0; i < ENEMY_COUNT; ++i)
+    if (enemies[i].state != ENEMY_FREE && enemies[i].kind != KIND_PROJECTILE) placeEnemyBox(i);
+}
 
 // New heading as off a wall: mirrored with a little jitter, new speed.
 void bounce(int32_t i) {
@@ -324,7 +345,7 @@ void updateWanderer(int32_t i) {
 }  // namespace
 
 void updateEnemies() {
-  beginShotBoxes();
+  beginEnemyPass();
   for (int32_t i = 0; i < ENEMY_COUNT; ++i) {
     const EnemySlot& e = enemies[i];
     if (e.state == ENEMY_FREE) continue;
@@ -332,24 +353,43 @@ void updateEnemies() {
       updateScheduled(i);
     else if (e.kind == KIND_WANDERER)
       updateWanderer(i);
+    noteEnemyPlaced(i);  // moved, bounced, re-entered or gone
   }
+  endEnemyPass();
+}
+
+void beginEnemyPass() {
+  beginShotBoxes();
+  placeEveryEnemyBox();
+  enemyGridOn = true;
+}
+
+void endEnemyPass() {
+  enemyGridOn = false;
   endShotBoxes();
+}
+
+void noteEnemyPlaced(int32_t i) {
+  if (enemyGridOn && i >= 0 && i < ENEMY_COUNT) placeEnemyBox(i);
 }
 
 void bounceWanderers(int32_t a) {
   if (a < 0 || a >= ENEMY_COUNT) return;
   EnemySlot& ea = enemies[a];
   if (ea.safeTimer != 0 || ea.kind != KIND_WANDERER || ea.state < 1) return;
+  // Outside the enemies' pass (a test calling this alone) the grid is made here.
+  if (!enemyGridOn) placeEveryEnemyBox();
   // a's box, read again after each bounce (the step back moves it).
   double ax = ea.x, ay = ea.y;
   int32_t halfW = ea.hitW / 2, halfH = ea.hitH / 2;
-  const int32_t* cooldownRow = pairCooldown[a];
-  for (int32_t b = 0; b < ENEMY_COUNT; ++b) {
+  // The slots near a, in index order; every test below is free of side effects.
+  IndexSet near = enemyGrid.query(ax, ay, halfW, halfH);
+  for (int32_t b = near.next(0); b >= 0; b = near.next(b + 1)) {
     const EnemySlot& eb = enemies[b];
-    // The distance first: it rules out nearly every slot, and every test here is free of side effects.
     if (singleDistance(ax - eb.x) >= halfW + eb.hitW / 2 || singleDistance(ay - eb.y) >= halfH + eb.hitH / 2)
       continue;
-    if (cooldownRow[b] >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 || b == a)
+    if (pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 ||
+        b == a)
       continue;
     ea.x -= 2 * ea.vx;  // step back out of the overlap
     ea.y -= 2 * ea.vy;
@@ -360,5 +400,6 @@ void bounceWanderers(int32_t a) {
     ay = ea.y;
     halfW = ea.hitW / 2;
     halfH = ea.hitH / 2;
+    near = enemyGrid.query(ax, ay, halfW, halfH);  // a stepped back: the slots after b again
   }
 }

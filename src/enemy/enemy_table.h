@@ -3,7 +3,9 @@
 // belong to the slot index.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 constexpr int ENEMY_COUNT = 512;
 constexpr int32_t BOUNCE_COOLDOWN = 10;
@@ -64,9 +66,97 @@ struct EnemySlot {
   int32_t hidden;           // 1 = not drawn
 };
 
+// A bounce cool-down table: one row of COLS counters per enemy slot. It reads and
+// writes like a plain int32_t[ENEMY_COUNT][COLS] array (table[a][b] = 10;
+// if (table[a][b] < 1) ...), and countDownRow(a) lowers every counter of row a
+// that is 1 or more by one, as the frame loop does for every slot in use.
+//
+// Counting down 512 x 1024 cells a frame would cost more than everything else in
+// the enemies' pass, so a row does not touch its cells: it keeps a clock of how
+// often it was counted down, and a counter set to v >= 1 stores the clock reading
+// at which it reaches 0 (clock + v). Reading it gives that reading minus the clock,
+// never below 0: the same value the countdown would have left. A counter set to 0
+// or less stays as it is, as the countdown leaves it. A row that is not counted
+// down (a free slot) keeps its clock and so its values.
+template <int COLS>
+class CooldownTable {
+ public:
+  class Cell {  // one counter: reads as its value, a write goes through set()
+   public:
+    Cell(CooldownTable& t, int row, int col) : table_(t), row_(row), col_(col) {}
+    operator int32_t() const { return table_.at(row_, col_); }
+    Cell& operator=(int32_t v) {
+      table_.set(row_, col_, v);
+      return *this;
+    }
+    Cell& operator=(const Cell& other) { return *this = static_cast<int32_t>(other); }
+
+   private:
+    CooldownTable& table_;
+    int row_, col_;
+  };
+  class Row {
+   public:
+    Row(CooldownTable& t, int row) : table_(t), row_(row) {}
+    Cell operator[](int col) { return Cell(table_, row_, col); }
+
+   private:
+    CooldownTable& table_;
+    int row_;
+  };
+
+  Row operator[](int row) { return Row(*this, row); }
+  int32_t at(int row, int col) const {
+    const int32_t stored = stored_[row][col];
+    if (stored <= 0) return stored;  // 0 or less: never counted down
+    const int32_t left = stored - clock_[row];
+    return left > 0 ? left : 0;
+  }
+  void set(int row, int col, int32_t v) {
+    if (v >= 1 && v > INT32_MAX - clock_[row]) restartClock(row);  // clock + v must fit
+    stored_[row][col] = v >= 1 ? clock_[row] + v : v;
+    if (v != 0) written_[row] = true;
+  }
+  // Every counter of the row that is 1 or more, down by one.
+  void countDownRow(int row) {
+    if (clock_[row] >= CLOCK_RESTART) restartClock(row);
+    ++clock_[row];
+  }
+  // Every counter back to 0; only rows ever given a value other than 0 need it.
+  void clear() {
+    for (int row = 0; row < ENEMY_COUNT; ++row) {
+      if (!written_[row]) continue;
+      std::fill(std::begin(stored_[row]), std::end(stored_[row]), 0);
+      clock_[row] = 0;
+      written_[row] = false;
+    }
+  }
+  // False while every counter of the row has been 0 since the last clear().
+  bool rowWritten(int row) const { return written_[row]; }
+
+ private:
+  static constexpr int32_t CLOCK_RESTART = 1 << 30;
+
+  // The row's clock back to 0, every counter keeping its value (as good as never:
+  // after 2^30 countdowns, or when a huge value would not fit beside the clock).
+  void restartClock(int row) {
+    for (int32_t& stored : stored_[row])
+      if (stored > 0) stored = stored - clock_[row] > 0 ? stored - clock_[row] : 0;
+    clock_[row] = 0;
+  }
+
+  // Counters of 1 or more as the clock reading at which they reach 0 (always 1 or
+  // more, as the clock is never negative); counters of 0 or less as they are.
+  int32_t stored_[ENEMY_COUNT][COLS] = {};
+  int32_t clock_[ENEMY_COUNT] = {};     // countdowns of the row since it last restarted
+  bool written_[ENEMY_COUNT] = {};      // rows that may hold a value other than 0
+};
+
+constexpr int SHOT_COOLDOWN_COLUMNS = 512;  // one per entry of the player-shot table
+
 extern EnemySlot enemies[ENEMY_COUNT];
-extern int32_t pairCooldown[ENEMY_COUNT][ENEMY_COUNT];
-extern int32_t shotBounceCooldown[ENEMY_COUNT][512];
+extern CooldownTable<ENEMY_COUNT> pairCooldown;
+extern CooldownTable<SHOT_COOLDOWN_COLUMNS> shotBounceCooldown;
 extern int32_t playerBounceCooldown[ENEMY_COUNT];
 
 void clearEnemy(int32_t i);   // slot i back to the all-zero record

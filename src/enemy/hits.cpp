@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "enemy/bosses.h"
+#include "enemy/broad_phase.h"
+#include "enemy/enemy_behaviour.h"
 #include "enemy/enemy_table.h"
 #include "enemy/rewards.h"
 #include "enemy/stage_file.h"
@@ -26,6 +28,9 @@
 
 ContactRecord contacts[CONTACT_COUNT];
 
+static_assert(SHOT_COUNT <= BROAD_PHASE_ENTRIES && ENEMY_COUNT <= BROAD_PHASE_ENTRIES &&
+              CONTACT_COUNT <= BROAD_PHASE_ENTRIES);
+
 namespace {
 // A shot's hit box as the hit test sees it: its centre (a beam's from its
 // rectangle) and its integer half sizes.
@@ -35,6 +40,8 @@ struct ShotBox {
   bool used, beam;
 };
 ShotBox shotBoxes[SHOT_COUNT];
+BoxGrid shotGrid;  // the used shots' boxes, so an enemy tests only the shots near it
+uint32_t shotsPlaced = 0;  // grows whenever a used shot's box is placed (a shot added or changed)
 bool shotBoxesOn = false;
 
 ShotBox boxOf(int32_t j) {
@@ -44,6 +51,68 @@ ShotBox boxOf(int32_t j) {
           s.used != 0, beam};
 }
 
+void placeShotBox(int32_t j) {
+  const ShotBox& b = shotBoxes[j];
+  if (b.used) {
+    shotGrid.place(j, b.cx, b.cy, b.halfW, b.halfH);
+    ++shotsPlaced;
+  } else {
+    shotGrid.remove(j);
+  }
+}
+
+// Every used shot, for the one entry that must see them all (below).
+IndexSet allUsedShots() {
+  IndexSet set{};
+  for (int32_t j = 0; j < SHOT_COUNT; ++j)
+    if (shotBoxes[j].used) set.add(j);
+  return set;
+}
+
+// While the shot boxes are on, the contact records are indexed too (from their
+// first use in the pass on): for each enemy index the records in use that name it,
+// and the free records, so a piercing shot finds its record, and a kill its
+// enemy's records, without walking all 512. Only this file writes the records
+// during that time, and keeps the index with them.
+IndexSet contactsOfEnemy[ENEMY_COUNT];
+IndexSet enemiesWithContacts;  // the enemy indices whose set above may be non-empty
+IndexSet freeContacts;
+bool contactIndexOn = false;
+
+bool contactInUse(const ContactRecord& c) { return c.used >= 1; }
+bool namesEnemySlot(const ContactRecord& c) { return c.enemyIndex >= 0 && c.enemyIndex < ENEMY_COUNT; }
+
+void indexContacts() {
+  for (int32_t i = enemiesWithContacts.next(0); i >= 0; i = enemiesWithContacts.next(i + 1)) contactsOfEnemy[i] = {};
+  enemiesWithContacts = {};
+  freeContacts = {};
+  for (int32_t k = 0; k < CONTACT_COUNT; ++k) {
+    const ContactRecord& c = contacts[k];
+    if (!contactInUse(c)) {
+      freeContacts.add(k);
+    } else if (namesEnemySlot(c)) {
+      contactsOfEnemy[c.enemyIndex].add(k);
+      enemiesWithContacts.add(c.enemyIndex);
+    }
+  }
+  contactIndexOn = true;
+}
+
+// The index, made at its first use while the shot boxes are on; false outside.
+bool contactIndexReady() {
+  if (!shotBoxesOn) return false;
+  if (!contactIndexOn) indexContacts();
+  return true;
+}
+
+// Record k emptied (it was in use).
+void forgetContact(int32_t k) {
+  if (contactIndexOn) {
+    if (namesEnemySlot(contacts[k])) contactsOfEnemy[contacts[k].enemyIndex].drop(k);
+    freeContacts.add(k);
+  }
+  contacts[k] = {};
+}
 
 constexpr int32_t STAGE_BOSS_15 = 15;
 constexpr int32_t STAGE_BOSS_25 = 25;
@@ -102,21 +171,25 @@ void bounceWanderer(int32_t i) {
 
 // The contact record of a piercing shot on this enemy, made when missing; false
 // when the shot may not hurt the enemy now (still cooling down, or no room).
+// Called from testEnemyHits only, while the shot boxes are on.
 bool piercingContactAllows(int32_t shotKind, int32_t shotIndex, const EnemySlot& e, int32_t i) {
-  // One pass finds this pair's record and, on the way, the first free record.
-  ContactRecord* firstFree = nullptr;
-  for (ContactRecord& c : contacts) {
-    if (c.used < 1) {
-      if (!firstFree) firstFree = &c;
-      continue;
-    }
-    if (c.shotIndex != shotIndex || c.enemyIndex != i || c.enemyType != e.type) continue;
+  contactIndexReady();
+  // The lowest record in use for this shot and enemy; the enemy's own records hold it.
+  const IndexSet& mine = contactsOfEnemy[i];
+  for (int32_t k = mine.next(0); k >= 0; k = mine.next(k + 1)) {
+    ContactRecord& c = contacts[k];
+    if (c.shotIndex != shotIndex || c.enemyType != e.type) continue;
     if (c.shotKind != SHOT_BURST && c.shotKind != SHOT_LASER) continue;
     if (c.cooldown > 0) return false;
     c.cooldown = CONTACT_COOLDOWN;
     return true;
   }
-  if (!firstFree) return false;  // a full table: the piercing shot does no damage this time
+  const int32_t k = freeContacts.next(0);
+  if (k < 0) return false;  // a full table: the piercing shot does no damage this time
+  freeContacts.drop(k);
+  contactsOfEnemy[i].add(k);
+  enemiesWithContacts.add(i);
+  ContactRecord* firstFree = &contacts[k];
   firstFree->enemyType = e.type;
   firstFree->used = 1;
   firstFree->shotKind = shotKind;
@@ -151,6 +224,7 @@ void splitWanderer(int32_t type, double px, double py) {
       child.timer = 0;
       child.counter = randUpTo(300);
       child.safeTimer = 0;
+      noteEnemyPlaced(s);
     }
   }
 }
@@ -220,14 +294,28 @@ void penalisePlayer() {
 }  // namespace
 
 void beginShotBoxes() {
-  for (int32_t j = 0; j < SHOT_COUNT; ++j) shotBoxes[j] = boxOf(j);
+  contactIndexOn = false;  // made again at its first use: the records may have changed since
+  shotGrid.clear();
+  for (int32_t j = 0; j < SHOT_COUNT; ++j) {
+    if (!shots[j].used) {
+      shotBoxes[j].used = false;
+      continue;
+    }
+    shotBoxes[j] = boxOf(j);
+    placeShotBox(j);
+  }
   shotBoxesOn = true;
 }
 
-void endShotBoxes() { shotBoxesOn = false; }
+void endShotBoxes() {
+  shotBoxesOn = false;
+  contactIndexOn = false;
+}
 
 void noteShotChanged(int32_t index) {
-  if (shotBoxesOn && index >= 0 && index < SHOT_COUNT) shotBoxes[index] = boxOf(index);
+  if (!shotBoxesOn || index < 0 || index >= SHOT_COUNT) return;
+  shotBoxes[index] = boxOf(index);
+  placeShotBox(index);
 }
 
 void noteShotsChanged() {
@@ -248,7 +336,11 @@ void testEnemyHits(int32_t i) {
     // The enemy's box, read again after every contact (a bounce moves it).
     double ex = e.x, ey = e.y;
     int32_t halfW = e.hitW / 2, halfH = e.hitH / 2;
-    for (int32_t j = 0; j < SHOT_COUNT; ++j) {
+    // The shots near the box, in index order. A shield entry sends every beam that
+    // it does not touch rising again, so it walks every shot.
+    IndexSet near = shieldEntry ? allUsedShots() : shotGrid.query(ex, ey, halfW, halfH);
+    uint32_t placedBefore = shotsPlaced;
+    for (int32_t j = near.next(0); j >= 0; j = near.next(j + 1)) {
       const ShotBox& box = boxes[j];
       if (!box.used) continue;
       if (!axisWithin(ex - box.cx, halfW + box.halfW) || !axisWithin(ey - box.cy, halfH + box.halfH)) {
@@ -277,10 +369,17 @@ void testEnemyHits(int32_t i) {
         shotBounceCooldown[i][j] = BOUNCE_COOLDOWN;
       }
       if (e.hp <= 0) break;
-      ex = e.x;
-      ey = e.y;
-      halfW = e.hitW / 2;
-      halfH = e.hitH / 2;
+      // A contact that moved the enemy (a bounce) or added a shot (a bomb's burst,
+      // maybe further on in the table): the shots after j are looked up again. A
+      // removed shot needs nothing: its box is no longer used.
+      if (e.x != ex || e.y != ey || e.hitW / 2 != halfW || e.hitH / 2 != halfH || shotsPlaced != placedBefore) {
+        ex = e.x;
+        ey = e.y;
+        halfW = e.hitW / 2;
+        halfH = e.hitH / 2;
+        placedBefore = shotsPlaced;
+        near = shieldEntry ? allUsedShots() : shotGrid.query(ex, ey, halfW, halfH);
+      }
     }
     if (ownBoxes) endShotBoxes();
   }
@@ -324,13 +423,23 @@ void damageEnemy(int32_t i, int32_t damage) {
 }
 
 void deleteEnemyContacts(int32_t enemyType, int32_t enemyIndex) {
-  for (ContactRecord& c : contacts)
-    if (c.used >= 1 && c.enemyType == enemyType && c.enemyIndex == enemyIndex) c = {};
+  if (enemyIndex >= 0 && enemyIndex < ENEMY_COUNT && contactIndexReady()) {
+    const IndexSet mine = contactsOfEnemy[enemyIndex];
+    for (int32_t k = mine.next(0); k >= 0; k = mine.next(k + 1))
+      if (contacts[k].enemyType == enemyType) forgetContact(k);
+    return;
+  }
+  for (int32_t k = 0; k < CONTACT_COUNT; ++k) {
+    const ContactRecord& c = contacts[k];
+    if (contactInUse(c) && c.enemyType == enemyType && c.enemyIndex == enemyIndex) forgetContact(k);
+  }
 }
 
 void deleteShotContacts(int32_t shotKind, int32_t shotIndex) {
-  for (ContactRecord& c : contacts)
-    if (c.used >= 1 && c.shotKind == shotKind && c.shotIndex == shotIndex) c = {};
+  for (int32_t k = 0; k < CONTACT_COUNT; ++k) {
+    const ContactRecord& c = contacts[k];
+    if (contactInUse(c) && c.shotKind == shotKind && c.shotIndex == shotIndex) forgetContact(k);
+  }
 }
 
 void advanceContactCounters() {

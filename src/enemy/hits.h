@@ -26,10 +26,11 @@ void deleteShotContacts(int32_t shotKind, int32_t shotIndex);
 void advanceContactCounters();   // the frame loop's countdown of contact cool-downs
 void resetContacts();
 
-// While the enemies' pass runs, the shots' hit boxes are kept in a compact copy so
-// that testing every enemy against every shot stays within the frame budget.
-// Anything that adds, removes or moves a shot during the pass reports it.
-void beginShotBoxes();                 // copy every shot's box; the pass starts
+// While the enemies' pass runs, the shots' hit boxes are kept in a compact copy
+// placed in a grid (broad_phase.h), so each enemy tests only the shots near it,
+// and the contact records are indexed by enemy. Anything that adds, removes or
+// moves a shot during the pass reports it.
+void beginShotBoxes();                 // copy and place every shot's box, index the contacts; the pass starts
 void endShotBoxes();                   // the pass is over: read the shot table directly again
 void noteShotChanged(int32_t index);   // one shot was removed or changed
 void noteShotsChanged();               // shots were added: copy them all again

@@ -1,0 +1,71 @@
+// broad_phase.h: the candidate sets of the two hit tests that would otherwise try
+// every pair of a 512-entry table: an enemy against the player's shots (hits.cpp)
+// and a wanderer against the other enemies (enemy_behaviour.cpp).
+//
+// A BoxGrid is a uniform grid of square cells over the play field and a margin
+// around it; entries outside are counted in the nearest border cell. Each cell
+// holds the set (512 bits) of the entries whose box touches it. A query ORs the
+// sets of the cells its box touches, so the candidates come out as an IndexSet: in
+// index order, each once. The caller walks them with next() and runs its own
+// narrow test on each, in exactly the order of a plain loop over the table.
+//
+// Contract: a query returns every entry placed in the grid whose box overlaps the
+// query box by the game's overlap test on the boxes' current places, the centre
+// distance taken in double or in single precision and truncated toward zero,
+// against the sum of the two integer half sizes. It may return more; the narrow
+// test decides. An entry placed with a centre that is not a finite number is in
+// every cell, and a query with such a centre returns every entry placed, because
+// the game's test counts a NaN distance as near. The grid knows only what it is
+// told: whoever moves, adds or removes an entry while the grid is in use places it
+// again (or removes it) before the next query.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+constexpr int BROAD_PHASE_ENTRIES = 512;
+
+// A set of entry indices 0..511, walked in increasing order.
+struct IndexSet {
+  static constexpr int WORDS = BROAD_PHASE_ENTRIES / 64;
+  uint64_t words[WORDS];
+
+  // The lowest index in the set that is `from` or more; -1 when there is none.
+  int next(int from) const {
+    if (from < 0) from = 0;
+    int w = from / 64;
+    if (w >= WORDS) return -1;
+    uint64_t bits = words[w] & (~uint64_t{0} << (from % 64));
+    while (!bits) {
+      if (++w == WORDS) return -1;
+      bits = words[w];
+    }
+    return w * 64 + std::countr_zero(bits);
+  }
+  void add(int i) { words[i / 64] |= uint64_t{1} << (i % 64); }
+  void drop(int i) { words[i / 64] &= ~(uint64_t{1} << (i % 64)); }
+  bool has(int i) const { return (words[i / 64] >> (i % 64)) & 1; }
+};
+
+class BoxGrid {
+ public:
+  static constexpr int CELL_PX = 32;
+  static constexpr int LEFT = 256, TOP = -128;  // the grid's top-left corner in screen pixels
+  static constexpr int COLS = 24, ROWS = 30;     // x 256..1024, y -128..832
+
+  void clear();                                                          // no entry placed
+  void place(int index, double x, double y, int32_t halfW, int32_t halfH);  // (re)place an entry's box
+  void remove(int index);                                                // the entry is in no cell
+  IndexSet query(double x, double y, int32_t halfW, int32_t halfH) const;  // candidates for this box
+
+ private:
+  struct Span {
+    int16_t col0, col1, row0, row1;  // cells touched, inclusive
+  };
+  static Span spanOf(double x, double y, int32_t halfW, int32_t halfH);
+  void mark(const Span& span, int index, bool on);
+
+  uint64_t cells_[ROWS * COLS][IndexSet::WORDS] = {};
+  Span placed_[BROAD_PHASE_ENTRIES] = {};  // where each placed entry is
+  IndexSet placedSet_ = {};                // which entries are placed
+};
