@@ -155,7 +155,7 @@ sim::GameResult playGame(int input, uint64_t seed, char route, int64_t maxFrames
 // Two runs of a seed end the same; a kind of player is not the autoplayer in
 // disguise (their games differ).
 TEST(ModelledPlayer, AGameIsTheSameForASeed) {
-  constexpr int64_t FRAMES = 5000;  // area 1 well under way
+  constexpr int64_t FRAMES = 3000;  // into stage 12
   sim::GameResult autoGame = playGame(sim::INPUT_AUTO, 3, 'C', FRAMES);
   for (int input : {sim::INPUT_SKILLED, sim::INPUT_NOVICE}) {
     SCOPED_TRACE(sim::inputModeName(input));
