@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Regenerates every picture and sound the game loads, deterministically, from the
-# sources in art/. usage: bash art/generate.sh [assets folder] [images|sounds|all]
+# sources in art/. usage: bash art/generate.sh [assets folder] [images|sounds|font|all]
 # The generated files are committed, so building and playing never need this.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -24,4 +24,8 @@ fi
 if [ "$WHAT" = all ] || [ "$WHAT" = sounds ]; then
   echo "art: sounds"
   (cd "$HERE" && "$PY" synth.py "$DEST")
+fi
+if [ "$WHAT" = all ] || [ "$WHAT" = font ]; then
+  echo "art: the default face (a subset of Noto Sans CJK JP)"
+  "$PY" "$HERE/font_subset.py" "$DEST"
 fi

@@ -3,7 +3,7 @@
 # or play the game: the generated files are committed). Idempotent.
 set -euo pipefail
 
-PACKAGES=(python3 python3-cairo python3-numpy librsvg2-bin vorbis-tools lame)
+PACKAGES=(python3 python3-cairo python3-numpy librsvg2-bin vorbis-tools lame python3-fonttools fonts-noto-cjk)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

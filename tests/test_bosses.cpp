@@ -151,8 +151,9 @@ TEST_F(BossTest, AMissingFileIsReportedAndLeavesNoBoss) {
   EXPECT_EQ(load("boss_none", 15), -1);
   EXPECT_EQ(bossCount, 0);
   EXPECT_EQ(enemiesToClear, 0);
-  ASSERT_FALSE(hlLog().empty());
+  ASSERT_GE(hlLog().size(), 2u);
   EXPECT_EQ(hlLog().back(), "ファイルが開けません\n");
+  EXPECT_NE(hlLog()[hlLog().size() - 2].find("text/bossA5.csv"), std::string::npos) << "the kit names the file";
   for (const EnemySlot& e : enemies) EXPECT_EQ(e.state, 0);
 }
 

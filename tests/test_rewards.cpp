@@ -175,8 +175,10 @@ TEST_F(RewardsTest, AMissingFileIsNamedInTheLogAndTheRowsStay) {
   rewardRows[0] = {1, 1, 0, 9, 1000};
   rewardRowCount = 1;
   readFixture("rewards_no_such_folder");
-  ASSERT_EQ(hlLog().size(), 1u);
-  EXPECT_EQ(hlLog()[0], "ファイルが開けません\n");
+  // The kit names the file, then the table's own message.
+  ASSERT_EQ(hlLog().size(), 2u);
+  EXPECT_NE(hlLog()[0].find("rewards_no_such_folder/text/enemyRewardGacha.csv"), std::string::npos) << hlLog()[0];
+  EXPECT_EQ(hlLog()[1], "ファイルが開けません\n");
   EXPECT_EQ(rewardRowCount, 1);
   EXPECT_EQ(rewardRows[0].reward, 9);
 }

@@ -213,8 +213,10 @@ TEST_F(StageFile, EmptyFileLoadsNothing) {
 
 TEST_F(StageFile, MissingFileWritesTheMessageAndLoadsNothing) {
   EXPECT_EQ(-1, load("no_such_stage"));
-  ASSERT_EQ(1u, hlLog().size());
-  EXPECT_EQ("ファイルが開けません\n", hlLog()[0]);
+  // The kit names the file, then the table's own message.
+  ASSERT_EQ(2u, hlLog().size());
+  EXPECT_NE(std::string::npos, hlLog()[0].find("text/stageA1.csv")) << hlLog()[0];
+  EXPECT_EQ("ファイルが開けません\n", hlLog()[1]);
   EXPECT_EQ(0, enemies[0].state);
   EXPECT_EQ(0, enemiesToClear);
 }

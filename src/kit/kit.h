@@ -98,3 +98,8 @@ int fileEof(int file);                                        // 1 at the end of
 char* fileGets(char* buffer, int size, int file);             // one line without its line break, cut to size-1 bytes; nullptr at the end
 int fileScanf(int file, const char* format, ...);             // one line parsed with %d and literals: fields matched, -1 at the end
 void fileClose(int file);                                     // close
+
+// --- the game's folder (all three work before kitInit) -------------------------------
+const char* kitGameFolder();                                  // the folder the game's files are read from (settled by this call)
+int kitFolderExists(const char* path);                        // 1 when the folder exists (relative to the folder kitGameFolder gave)
+void kitShowError(const char* title, const char* text);       // stderr, and a message box where a desktop shows one

@@ -2,9 +2,20 @@
 // FPS text, the state step, then the focus check and either the present-and-wait
 // or the modal pause loop. The program stops on button 9 (through kitEnd), when
 // the window is closed (at once, without kitEnd) or when the kit fails to start.
+//
+// The loop is cut into steps that each end with one present: a new frame, one
+// iteration of the inactive loop, one iteration of the pause loop. On the desktop
+// runFrame runs the steps of one frame back to back and the wait after each present
+// holds 60 frames a second. A browser page must hand control back after every
+// present, so there the page calls browserTick at each display refresh, and a
+// step runs only when the frame grid says the next frame is due.
 #include "main/frame_loop.h"
 
 #include <cstdlib>
+
+#if defined(__EMSCRIPTEN__) && !defined(KAKERA_WEB_ASYNCIFY)
+#include <emscripten.h>
+#endif
 
 #include "enemy/enemy_table.h"
 #include "enemy/hits.h"
@@ -20,7 +31,7 @@
 #include "view/background.h"
 #include "view/effects.h"
 
-int32_t appRunning, stateFrame, pauseState, debugOverlay;
+int32_t appRunning, stateFrame, pauseState, debugOverlay, loopPhase;
 
 namespace {
 constexpr int32_t PAUSE_CLOSING = 2;
@@ -34,14 +45,66 @@ bool presentAndWait() {
   return winPumpMessages() != -1;
 }
 
-// The window lost focus: the game pauses itself and only presents the frozen
-// frame until focus returns.
-int runInactiveLoop() {
-  openPause();
-  while (winIsActive() == 0) {
+int pauseStep();
+
+// The rest of a frame once the window is active (or the inactive loop has ended):
+// the pause loop's first iteration, or the present-and-wait and the quit check.
+int frameTail() {
+  loopPhase = PHASE_UPDATE;
+  if (winIsActive() == 1) {
+    if (pauseState == PAUSE_OPEN) {
+      loopPhase = PHASE_PAUSE;
+      return pauseStep();
+    }
+    if (pauseState == PAUSE_CLOSING) pauseState = 0;
     if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
+    if ((input.current & BTN_9) != 0) {
+      appRunning = 0;
+      return FRAME_QUIT;
+    }
   }
   return FRAME_GO_ON;
+}
+
+// One iteration of the inactive loop: while the window has no focus the game
+// pauses itself and only presents the frozen frame.
+int inactiveStep() {
+  if (winIsActive() == 0) return presentAndWait() ? FRAME_GO_ON : FRAME_WINDOW_CLOSED;
+  return frameTail();
+}
+
+// One iteration of the pause loop, and its end once the menu has closed.
+int pauseStep() {
+  if (pauseState == PAUSE_OPEN) {
+    const int r = pauseLoopStep();
+    if (r == FRAME_WINDOW_CLOSED) return r;
+    if (r == FRAME_GO_ON && pauseState == PAUSE_OPEN) return FRAME_GO_ON;
+  }
+  loopPhase = PHASE_UPDATE;
+  // The stopped time goes onto the deadline. A clock that was never stopped
+  // (pauseStartMs 0, e.g. a pause on the game-over screen) has nothing to add.
+  if (pauseStartMs > 0) deadlineMs += clockMs() - pauseStartMs;
+  pauseStartMs = 0;
+  return appRunning == 0 ? FRAME_QUIT : FRAME_GO_ON;
+}
+
+// A new frame: the update and the drawing of the game, then its tail.
+int updateStep() {
+  gfxClear();
+  drawBackground(static_cast<double>(scrollSpeed));
+  updateInput();
+  if (stateFrame < STATE_FRAME_CAP) ++stateFrame;
+  advanceCounters();
+  updateShakes();
+  drawFpsText();
+  runStateStep();
+
+  if (winIsActive() == 0) {
+    openPause();
+    loopPhase = PHASE_INACTIVE;
+    return inactiveStep();
+  }
+  return frameTail();
 }
 }  // namespace
 
@@ -73,30 +136,20 @@ void advanceCounters() {
   advanceEnemyCounters();
 }
 
-int runFrame() {
-  gfxClear();
-  drawBackground(static_cast<double>(scrollSpeed));
-  updateInput();
-  if (stateFrame < STATE_FRAME_CAP) ++stateFrame;
-  advanceCounters();
-  updateShakes();
-  drawFpsText();
-  runStateStep();
+int loopStep() {
+  switch (loopPhase) {
+    case PHASE_INACTIVE: return inactiveStep();
+    case PHASE_PAUSE: return pauseStep();
+    default: return updateStep();
+  }
+}
 
-  if (winIsActive() == 0) {
-    const int r = runInactiveLoop();
-    if (r != FRAME_GO_ON) return r;
-  }
-  if (winIsActive() == 1) {
-    if (pauseState == PAUSE_OPEN) return runPauseLoop();
-    if (pauseState == PAUSE_CLOSING) pauseState = 0;
-    if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
-    if ((input.current & BTN_9) != 0) {
-      appRunning = 0;
-      return FRAME_QUIT;
-    }
-  }
-  return FRAME_GO_ON;
+int runFrame() {
+  loopPhase = PHASE_UPDATE;
+  int r = FRAME_GO_ON;
+  do r = loopStep();
+  while (r == FRAME_GO_ON && loopPhase != PHASE_UPDATE);
+  return r;
 }
 
 int pauseLoopStep() {
@@ -121,18 +174,50 @@ int pauseLoopStep() {
 }
 
 int runPauseLoop() {
-  while (pauseState == PAUSE_OPEN) {
-    const int r = pauseLoopStep();
-    if (r == FRAME_WINDOW_CLOSED) return r;
-    if (r == FRAME_QUIT) break;
-  }
-  // The stopped time goes onto the deadline. A clock that was never stopped
-  // (pauseStartMs 0, e.g. a pause on the game-over screen) has nothing to add.
-  if (pauseStartMs > 0) deadlineMs += clockMs() - pauseStartMs;
-  pauseStartMs = 0;
-  return appRunning == 0 ? FRAME_QUIT : FRAME_GO_ON;
+  loopPhase = PHASE_PAUSE;
+  int r = FRAME_GO_ON;
+  do r = loopStep();
+  while (r == FRAME_GO_ON && loopPhase == PHASE_PAUSE);
+  return r;
 }
 
+int browserTick() {
+  if (!browserFrameDue()) return FRAME_GO_ON;  // the page keeps showing the latest frame
+  return loopStep();
+}
+
+// KAKERA_WEB_ASYNCIFY: the desktop's blocking loop in the browser, for comparison only
+// (web/CMakeLists.txt); its sleeps and presents hand control back through ASYNCIFY.
+#if defined(__EMSCRIPTEN__) && !defined(KAKERA_WEB_ASYNCIFY)
+namespace {
+// The page learns the end through the module's onExit: status 0 or 255.
+void stopInBrowser(int status) {
+  emscripten_cancel_main_loop();
+  emscripten_force_exit(status == EXIT_OK ? 0 : 255);
+}
+
+void browserRefresh() {
+  const int r = browserTick();
+  if (r == FRAME_WINDOW_CLOSED) {
+    stopInBrowser(EXIT_FAILURE_STATUS);
+  } else if (r == FRAME_QUIT || appRunning != 1) {
+    kitEnd();
+    stopInBrowser(EXIT_OK);
+  }
+}
+}  // namespace
+
+int gameMain() {
+  if (startUp() == -1) {
+    stopInBrowser(EXIT_FAILURE_STATUS);
+    return EXIT_FAILURE_STATUS;
+  }
+  framePacer.browser = 1;
+  loopPhase = PHASE_UPDATE;
+  emscripten_set_main_loop(browserRefresh, 0, 1);  // at each display refresh; does not return
+  return EXIT_OK;
+}
+#else
 int gameMain() {
   if (startUp() == -1) return EXIT_FAILURE_STATUS;
   while (appRunning == 1) {
@@ -143,5 +228,6 @@ int gameMain() {
   kitEnd();
   return EXIT_OK;
 }
+#endif
 
-void resetFrameLoop() { appRunning = stateFrame = pauseState = debugOverlay = 0; }
+void resetFrameLoop() { appRunning = stateFrame = pauseState = debugOverlay = loopPhase = 0; }

@@ -11,15 +11,22 @@ extern int32_t appRunning;    // 1 while frames run
 extern int32_t stateFrame;    // frames spent in the current game state (first frame sees 1)
 extern int32_t pauseState;    // 0 closed, 1 pause menu open, 2 closed during the pause loop
 extern int32_t debugOverlay;  // 1 draws the hit-box overlay
+extern int32_t loopPhase;     // a LoopPhase: where the next loopStep resumes
 
 // Outcome of one frame (or of the pause and inactive loops inside it).
 enum FrameResult : int { FRAME_GO_ON = 0, FRAME_QUIT = 1, FRAME_WINDOW_CLOSED = -1 };
+
+// Where the program stands between two presents: the next step starts a new frame,
+// or runs one more iteration of the inactive loop or of the pause loop.
+enum LoopPhase : int { PHASE_UPDATE = 0, PHASE_INACTIVE = 1, PHASE_PAUSE = 2 };
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILURE_STATUS = -1;  // the process status 255
 
 int startUp();               // kit set-up, seeding, stars, assets: 0 ok, -1 when the kit failed to start
-int runFrame();              // one whole frame: a FrameResult
+int loopStep();              // the program up to its next present (or its end): a FrameResult
+int runFrame();              // one whole frame, its pause and inactive loops included: a FrameResult
+int browserTick();           // one display refresh in the browser: a step when the frame grid says so
 void advanceCounters();      // step 5: the per-frame counters of the other modules' tables
 int runPauseLoop();          // the modal pause loop: a FrameResult
 int pauseLoopStep();         // one iteration of the pause loop: FRAME_GO_ON, or how it ended the program

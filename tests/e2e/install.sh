@@ -18,7 +18,8 @@ trap cleanup EXIT
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 app=io.github.kakera_game.Kakera
-for f in bin/kakera lib/kakera/kakera lib/kakera/image/fighter00.png lib/kakera/text \
+for f in bin/kakera lib/kakera/kakera lib/kakera/image/fighter00.png lib/kakera/text lib/kakera/font/OFL.txt \
+         lib/kakera/font/noto-sans-jp-regular.otf lib/kakera/font/noto-sans-jp-bold.otf \
          share/applications/$app.desktop share/metainfo/$app.metainfo.xml; do
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done

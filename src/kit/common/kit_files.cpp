@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 
@@ -62,18 +64,36 @@ void kitCloseAllFiles() {
   }
 }
 
+// Every failure names the file, so a player can tell which one is missing.
 int fileOpen(const char* path) {
   char full[2048];
-  if (!kitResolvePath(path, full, sizeof full)) return 0;
+  char line[2300];
+  if (!kitResolvePath(path, full, sizeof full)) {
+    std::snprintf(line, sizeof line, "File not opened: %s (the path is too long)", path ? path : "(no name)");
+    dbgPrint(line);
+    return 0;
+  }
   for (int i = 0; i < MAX_FILES; ++i) {
     if (!openFiles[i]) {
       FILE* f = std::fopen(full, "rb");
-      if (!f) return 0;
+      if (!f) {
+        std::snprintf(line, sizeof line, "File not opened: %s (%s)", full, std::strerror(errno));
+        dbgPrint(line);
+        return 0;
+      }
       openFiles[i] = f;
       return i + 1;
     }
   }
+  std::snprintf(line, sizeof line, "File not opened: %s (%d files are open already)", full, MAX_FILES);
+  dbgPrint(line);
   return 0;
+}
+
+int kitFolderExists(const char* path) {
+  char full[2048];
+  struct stat st {};
+  return kitResolvePath(path, full, sizeof full) && stat(full, &st) == 0 && S_ISDIR(st.st_mode) ? 1 : 0;
 }
 
 int fileEof(int file) {

@@ -33,7 +33,7 @@ void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides 
 SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
 SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
 SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
-// Colour of one pixel of the back buffer in logical coordinates; false outside.
+// Colour of one pixel of the frame picture (logical coordinates); false outside.
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 void sdlKitRequestClose();                         // as if the player closed the window
 int sdlKitLogLineCount();                          // lines the on-screen log holds (shown while young)
@@ -43,14 +43,21 @@ bool sdlKitAudioOpen();                            // an audio device was opened
 int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
 // Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.
 bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb);
-bool sdlKitSaveScreenshot(const char* path);       // the back buffer as a PNG
+bool sdlKitSaveScreenshot(const char* path);       // the frame picture as a PNG
+// After every present, fill the window's buffer with a loud colour, as a driver that
+// flips buffers may leave it: what shows next must come from the frame picture.
+void sdlKitSpoilAfterPresent(bool spoil);
+// Colour of one pixel of what the off-screen output showed at the last present
+// (the frame copied and the log over it); false outside it or with a window.
+bool sdlKitReadShownPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 // Tools that play the game in a real window (the autoplayer): while a source is
 // set, inputPad1 returns what it returns instead of the keyboard and pads.
 void sdlKitSetPadSource(uint32_t (*source)());     // nullptr: keyboard and pads again
-// The next gfxPresent first saves the back buffer as a PNG at path (copied).
+// The next gfxPresent first saves the frame picture as a PNG at path (copied).
 void sdlKitScreenshotAtPresent(const char* path);
 
 // --- shared between the adapter's files ----------------------------------------
+void sdlSetDataRootFromBase();  // the data root becomes the executable's folder (sdl_game_folder.cpp)
 constexpr int KIT_LOGICAL_W_DEFAULT = 1280;
 constexpr int KIT_LOGICAL_H_DEFAULT = 720;
 
@@ -70,7 +77,7 @@ void sdlTextDrawLog();   // the on-screen log, over the picture, just before pre
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
-// Decodes a picture file (full path); nullptr on failure, with the reason in *problem.
+// Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
@@ -84,3 +91,32 @@ void sdlPrefetchRelease();                            // frees whatever was neve
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.
 bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);
+
+// --- batched drawing and the picture atlas (sdl_draw.cpp, sdl_atlas.cpp) ----------
+// Sprites, texts and primitives are queued as triangles and sent to SDL in one
+// SDL_RenderGeometry call for each run of one texture and one blend mode; the tint
+// and alpha travel as vertex colour. Anything that reads or shows the picture
+// flushes the queue first.
+enum class SdlBatching {
+  Off,         // call by call: SDL_RenderCopy(Ex) with colour mods, one call per primitive
+  Auto,        // primitives in batches; pictures and texts too on an accelerated renderer
+  Everything,  // pictures and texts in batches on the software renderer too (tests)
+};
+void sdlKitSetBatching(SdlBatching how);  // hook; Auto from kitInit on
+bool sdlDrawTexturesBatched();            // pictures and texts go in batches now
+void sdlDrawFlush();              // sends the queued triangles to the renderer
+void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
+// Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
+// clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.
+void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
+                 double angleDeg, int flip, SDL_Color colour);
+
+struct SdlAtlasPlace {
+  SDL_Texture* texture;  // the atlas page
+  int x, y;              // the picture's top-left corner on it
+  int pageW, pageH;
+};
+// Copies the picture onto an atlas page; false when it fits on none.
+bool sdlAtlasPlace(SDL_Surface* picture, SdlAtlasPlace* out);
+int sdlAtlasPageCount();
+void sdlAtlasShutdown();  // releases every page

@@ -69,6 +69,9 @@ void decodeAll() {
 }  // namespace
 
 void sdlPrefetchStart(bool sounds) {
+#ifdef __EMSCRIPTEN__
+  return;  // a page has no second thread: each load decodes its own file
+#endif
   if (worker.joinable()) return;
   items.clear();
   listFolder("image", false);

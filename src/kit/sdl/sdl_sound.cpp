@@ -13,9 +13,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <cstdio>
-#include <cstring>
 #include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "kit/common/kit_common.h"
@@ -62,16 +65,59 @@ void message(const char* what, const char* path, const char* why) {
 }
 
 bool channelSounding(int ch) { return Mix_Playing(ch) && !Mix_Paused(ch); }
+
+// ALSA's library writes its own errors straight to stderr: eight lines on a machine
+// without a sound card, before SDL reports the failure that our one line gives. So
+// while the device opens, stderr goes to a temporary file, and afterwards its lines
+// are passed on, all but ALSA's when the device could not be opened.
+class AlsaNoiseFilter {
+ public:
+  AlsaNoiseFilter() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = file_ ? dup(STDERR_FILENO) : -1;
+    if (saved_ >= 0 && dup2(fileno(file_), STDERR_FILENO) >= 0) return;
+    if (saved_ >= 0) close(saved_);
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    saved_ = -1;
+  }
+  // Puts stderr back and passes on what was written meanwhile.
+  void finish(bool deviceOpened) {
+    if (!file_) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    std::rewind(file_);
+    char* line = nullptr;
+    size_t size = 0;
+    while (getline(&line, &size, file_) > 0)
+      if (deviceOpened || std::strncmp(line, "ALSA lib ", 9) != 0) std::fputs(line, stderr);
+    std::free(line);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  ~AlsaNoiseFilter() { finish(true); }
+  AlsaNoiseFilter(const AlsaNoiseFilter&) = delete;
+  AlsaNoiseFilter& operator=(const AlsaNoiseFilter&) = delete;
+
+ private:
+  FILE* file_ = nullptr;
+  int saved_ = -1;
+};
 }  // namespace
 
 void sdlSoundInit() {
   audioOpen = false;
+  AlsaNoiseFilter alsaNoise;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    alsaNoise.finish(false);
     message("Sound off", "no audio device", SDL_GetError());
     return;
   }
   Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    alsaNoise.finish(false);
     message("Sound off", "the audio device could not be opened", Mix_GetError());
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

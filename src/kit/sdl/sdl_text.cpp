@@ -1,5 +1,11 @@
-// The SDL adapter's text: fonts found through fontconfig, texts rendered by SDL_ttf
-// and kept in a cache of textures, the debug text and the on-screen log.
+// The SDL adapter's text: the game's own default face (font/ beside the game; the
+// system's fonts through fontconfig only when that file is missing or a face is
+// named), texts rendered by SDL_ttf and kept in a cache of textures, the debug text
+// and the on-screen log.
+//
+// Thickness picks the weight of the default face: 1 and 2 are Regular, 3 and more
+// Bold (a weight drawn by the type designer, not an emboldened Regular; only when
+// the Bold file is missing is the Regular emboldened by SDL_ttf).
 //
 // A frame draws dozens of texts, most of them the same as in the last frame, and
 // rasterising a text costs far more than drawing a texture; so every rendered text
@@ -8,7 +14,9 @@
 // text and its shadow share one texture.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -17,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
 
 namespace {
@@ -30,7 +39,9 @@ constexpr int LOG_LINES = 8;
 constexpr int LOG_LINE_SIZE = 256;
 constexpr uint64_t LOG_SHOW_MS = 4000;  // a log line stays fully visible this long,
 constexpr uint64_t LOG_FADE_MS = 2000;  // then fades out over this long
-constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
+constexpr const char* DEFAULT_FACE_REGULAR = "font/noto-sans-jp-regular.otf";
+constexpr const char* DEFAULT_FACE_BOLD = "font/noto-sans-jp-bold.otf";
+[[maybe_unused]] constexpr uint32_t JAPANESE_PROBE = 0x3042;  // HIRAGANA LETTER A: a face without it cannot show the game's texts
 
 // An opened face serves every size: opening a CJK face costs about 10 ms, so the
 // fonts of one face share it and set their size before each use (a size change
@@ -74,7 +85,8 @@ CachedText cache[TEXT_CACHE_SIZE];
 uint64_t useCounter = 0;
 int debugFont = 0;  // 0 until first needed
 bool debugFontFailed = false;
-bool fontconfigReady = false;
+[[maybe_unused]] bool fontconfigReady = false;
+bool bundledMissingTold = false;  // the missing default face was reported once
 LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
 
@@ -118,6 +130,10 @@ uint64_t hashText(int font, bool edged, KitColour colour, KitColour edgeColour, 
   return h;
 }
 
+#ifdef __EMSCRIPTEN__
+// A browser has no fontconfig: the game's own face, in the page's data, is the only one.
+bool matchFace(const char*, bool, std::string*, int*, bool*, bool*) { return false; }
+#else
 // Finds a face file for the pattern; false when fontconfig offers nothing.
 bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bool* coversJapanese,
                bool* isBold) {
@@ -147,6 +163,36 @@ bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bo
   }
   FcPatternDestroy(match);
   return ok;
+}
+#endif
+
+bool fileReadable(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+// The game's own face of that weight beside the game; false when neither weight's
+// file is there (reported once: the system's fonts stand in).
+bool bundledFace(bool bold, std::string* file, bool* isBold) {
+  char full[2048];
+  for (const char* name : {bold ? DEFAULT_FACE_BOLD : DEFAULT_FACE_REGULAR, DEFAULT_FACE_REGULAR}) {
+    if (kitResolvePath(name, full, sizeof full) && fileReadable(full)) {
+      *file = full;
+      *isBold = name == DEFAULT_FACE_BOLD;
+      return true;
+    }
+  }
+  if (!bundledMissingTold) {
+    bundledMissingTold = true;
+    char line[2300];
+    std::snprintf(line, sizeof line, "Font file missing: %s (%s); using the system's fonts",
+                  kitResolvePath(DEFAULT_FACE_REGULAR, full, sizeof full) ? full : DEFAULT_FACE_REGULAR,
+                  SDL_GetError());
+    dbgPrint(line);
+  }
+  return false;
 }
 
 std::string formatText(const char* format, va_list args) {
@@ -243,7 +289,10 @@ CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour e
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+  if (oldest->texture) {
+    sdlDrawRelease(oldest->texture);
+    SDL_DestroyTexture(oldest->texture);
+  }
   *oldest = CachedText{t, w, h, fontHandle, edged, colour, edgeColour, hash, ++useCounter, text};
   return oldest;
 }
@@ -267,11 +316,20 @@ void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, 
     alpha = sdlDraw.blendValue;
   if (sdlDraw.blendMode == BLEND_ADD) blend = SDL_BLENDMODE_ADD;
   if (alpha == 0) return;
+  int pad = edged ? EDGE_PX : 0;
+  SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
+  if (sdlDrawTexturesBatched()) {
+    SDL_Color c{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(alpha)};
+    sdlDrawQuad(e->texture, e->w, e->h, blend, SDL_Rect{0, 0, e->w, e->h},
+                SDL_FRect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                          static_cast<float>(dst.h)},
+                0.0, 0, c);
+    return;
+  }
+  sdlDrawFlush();
   SDL_SetTextureBlendMode(e->texture, blend);
   SDL_SetTextureColorMod(e->texture, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
   SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(alpha));
-  int pad = edged ? EDGE_PX : 0;
-  SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
   SDL_RenderCopy(sdlRenderer, e->texture, nullptr, &dst);
 }
 
@@ -325,15 +383,19 @@ void sdlTextShutdown() {
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
+  bundledMissingTold = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
+#ifndef __EMSCRIPTEN__
   if (fontconfigReady) {
     FcFini();
     fontconfigReady = false;
   }
+#endif
 }
 
-void sdlTextDrawLog() {
+namespace {
+void drawLogLines() {
   if (logCount == 0 || !sdlRenderer) return;
   uint64_t now = SDL_GetTicks64();
   int shown = 0;
@@ -361,6 +423,13 @@ void sdlTextDrawLog() {
   }
   sdlDraw = saved;
 }
+}  // namespace
+
+// Called just before presenting: the log, then whatever is still queued goes to SDL.
+void sdlTextDrawLog() {
+  drawLogLines();
+  sdlDrawFlush();
+}
 
 int sdlKitLogLineCount() { return logCount; }
 
@@ -385,8 +454,9 @@ int fontCreate(const char* face, int size, int thickness) {
   std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
   std::string file;
   int index = 0;
-  bool japanese = false, isBold = false;
-  if (!matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
+  bool japanese = true, isBold = false;
+  bool bundled = !(face && *face) && bundledFace(bold, &file, &isBold);
+  if (!bundled && !matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
     dbgPrint("Font not created: fontconfig offers no face");
     return -1;
   }

@@ -1,15 +1,22 @@
 // The SDL adapter's window, kit life, message pump, input, clock and OS calls.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit_filters.h"
 #include "kit/sdl/sdl_kit_internal.h"
 
 SDL_Renderer* sdlRenderer = nullptr;
@@ -34,6 +41,16 @@ struct Window {
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Surface* offscreen = nullptr;  // the picture of the off-screen renderer
+  // The frame picture: every drawing goes into it, and a present copies it into the
+  // window (or the off-screen picture), because a window's buffer is undefined once
+  // presented. nullptr when the renderer has no render targets: then the kit draws
+  // straight into the window as before.
+  SDL_Texture* frame = nullptr;
+  bool reshow = false;             // the window was exposed or resized: show the frame again
+  bool spoilAfterPresent = false;  // sdlKitSpoilAfterPresent
+  SDL_Surface* shown = nullptr;    // off-screen: what the last present showed, before the spoiling
+  bool coversDisplay = false;      // full screen made by the kit (no window manager)
+  SDL_Rect windowedRect{};         // where the window was before that
   int focused = 1;
   int minimised = 0;
   bool closeRequested = false;
@@ -48,6 +65,7 @@ struct Window {
   bool clockStarted = false;
   uint32_t (*padSource)() = nullptr;  // sdlKitSetPadSource
   char screenshotPath[1024] = "";     // sdlKitScreenshotAtPresent
+  const KitFilters* filters = nullptr;  // kitSetFilters: recording or playing back a game
 };
 Window win;
 
@@ -127,9 +145,78 @@ void closeController(SDL_JoystickID id) {
   }
 }
 
+// Whether a window manager runs on the window's X display (one that sets
+// _NET_SUPPORTING_WM_CHECK on the root window). Full screen is a request to the
+// window manager: with none (a bare X server, a kiosk) nobody resizes the window,
+// and SDL would draw for the whole screen into the old window (a cropped picture).
+// Other systems always have a window manager.
+bool windowManagerRuns() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(win.window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!x11) return true;
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using RootWindowOf = ::Window (*)(Display*);  // X11's Window, not the kit's
+  using GetProperty = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                              unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+  auto rootWindow = reinterpret_cast<RootWindowOf>(dlsym(x11, "XDefaultRootWindow"));
+  auto getProperty = reinterpret_cast<GetProperty>(dlsym(x11, "XGetWindowProperty"));
+  auto xFree = reinterpret_cast<Free>(dlsym(x11, "XFree"));
+  bool runs = true;
+  if (internAtom && rootWindow && getProperty && xFree) {
+    Display* display = info.info.x11.display;
+    Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    runs = false;
+    if (check != None) {
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (getProperty(display, rootWindow(display), check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                      &after, &data) == Success) {
+        runs = items > 0;
+        if (data) xFree(data);
+      }
+    }
+  }
+  dlclose(x11);
+  return runs;
+#else
+  return true;
+#endif
+}
+
+// F11 and Alt+Enter. With a window manager: SDL's desktop full screen. Without
+// one the kit does it itself: the window, without borders, is moved and sized to
+// cover its display, and put back where it was on the way out.
 void toggleFullscreen() {
   if (!win.window) return;
+  if (win.coversDisplay) {
+    SDL_SetWindowBordered(win.window, SDL_TRUE);
+    SDL_SetWindowSize(win.window, win.windowedRect.w, win.windowedRect.h);
+    SDL_SetWindowPosition(win.window, win.windowedRect.x, win.windowedRect.y);
+    win.coversDisplay = false;
+    return;
+  }
   bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full && !windowManagerRuns()) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(win.window)), &bounds) != 0) {
+      logf("Full screen switch failed: %s", SDL_GetError());
+      return;
+    }
+    SDL_GetWindowPosition(win.window, &win.windowedRect.x, &win.windowedRect.y);
+    SDL_GetWindowSize(win.window, &win.windowedRect.w, &win.windowedRect.h);
+    SDL_SetWindowBordered(win.window, SDL_FALSE);
+    SDL_SetWindowPosition(win.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(win.window, bounds.w, bounds.h);
+    win.coversDisplay = true;
+    return;
+  }
   if (SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     logf("Full screen switch failed: %s", SDL_GetError());
 }
@@ -151,6 +238,37 @@ void setIcon() {
   SDL_FreeSurface(icon);
 }
 
+// The window's renderer: the accelerated one, else the software one, with one line on
+// stderr when it falls back or when neither can be made.
+SDL_Renderer* createWindowRenderer() {
+  char accelerated[256] = "";  // why the accelerated renderer failed
+  if (win.mode == SdlRendererMode::Accelerated) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED)) return r;
+    std::snprintf(accelerated, sizeof accelerated, "%s", SDL_GetError());
+    win.mode = SdlRendererMode::Software;
+  }
+  SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (r && accelerated[0] != '\0')
+    std::fprintf(stderr, "kakera: no accelerated renderer (%s); using the software renderer\n", accelerated);
+  else if (!r && accelerated[0] != '\0')
+    std::fprintf(stderr, "kakera: no renderer for the window: accelerated (%s), software (%s)\n", accelerated,
+                 SDL_GetError());
+  else if (!r)
+    std::fprintf(stderr, "kakera: no renderer for the window: software (%s)\n", SDL_GetError());
+  return r;
+}
+
+// SDL falls back to its "offscreen" or "dummy" video driver when it finds no display,
+// and a window there is a picture nobody sees. Only an explicit SDL_VIDEODRIVER (the
+// tests, the tools) or the kit's own off-screen mode may run the game like that.
+bool noDisplayForTheWindow() {
+  if (win.mode == SdlRendererMode::Offscreen) return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool createRenderer() {
   if (win.mode == SdlRendererMode::Offscreen) {
     win.offscreen = SDL_CreateRGBSurfaceWithFormat(0, win.logicalW, win.logicalH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -165,18 +283,8 @@ bool createRenderer() {
     std::fprintf(stderr, "kakera: no window: %s\n", SDL_GetError());
     return false;
   }
-  if (win.mode == SdlRendererMode::Accelerated) {
-    sdlRenderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!sdlRenderer) {
-      std::fprintf(stderr, "kakera: no accelerated renderer (%s); using the software renderer\n", SDL_GetError());
-      win.mode = SdlRendererMode::Software;
-    }
-  }
-  if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdlRenderer) {
-    std::fprintf(stderr, "kakera: no renderer: %s\n", SDL_GetError());
-    return false;
-  }
+  sdlRenderer = createWindowRenderer();
+  if (!sdlRenderer) return false;
   SDL_RenderSetLogicalSize(sdlRenderer, win.logicalW, win.logicalH);
   setIcon();
   return true;
@@ -203,10 +311,63 @@ void reportMoment(const char* what) {
                ms(process));
 }
 
+// --- the frame picture -----------------------------------------------------------------
+// Makes the frame picture and sends all drawing into it. Without render targets
+// the kit draws into the window's buffer as before (and a pause shows whatever that
+// buffer holds).
+void createFramePicture() {
+  win.frame = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, win.logicalW,
+                                win.logicalH);
+  if (win.frame && SDL_SetRenderTarget(sdlRenderer, win.frame) == 0) {
+    SDL_SetTextureBlendMode(win.frame, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer);
+    return;
+  }
+  logf("No frame picture (%s): drawing straight into the window", SDL_GetError());
+  if (win.frame) SDL_DestroyTexture(win.frame);
+  win.frame = nullptr;
+}
+
+// Copies the frame picture into the window: scaled to fit with its aspect kept
+// (the renderer's logical size puts black bars around it), the on-screen log over
+// it, then the present. Pixel-exact at whole-number scales; smoothed in between.
+void showFrame() {
+  sdlDrawFlush();  // the frame's queued drawing belongs in the frame picture
+  if (!win.frame) {
+    sdlTextDrawLog();
+    SDL_RenderPresent(sdlRenderer);
+    return;
+  }
+  SDL_SetRenderTarget(sdlRenderer, nullptr);
+  SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdlRenderer);  // the whole window, bars included
+  float scale = 1.0f;
+  SDL_RenderGetScale(sdlRenderer, &scale, nullptr);
+  bool whole = std::fabs(scale - std::round(scale)) < 1e-4f;
+  SDL_SetTextureScaleMode(win.frame, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_RenderCopy(sdlRenderer, win.frame, nullptr, nullptr);
+  sdlTextDrawLog();
+  SDL_RenderPresent(sdlRenderer);
+  if (win.spoilAfterPresent) {  // what a driver that flips buffers may leave behind
+    SDL_RenderFlush(sdlRenderer);
+    if (win.offscreen && win.shown) SDL_BlitSurface(win.offscreen, nullptr, win.shown, nullptr);
+    SDL_SetRenderDrawColor(sdlRenderer, 255, 0, 255, 255);
+    SDL_RenderClear(sdlRenderer);
+    SDL_RenderFlush(sdlRenderer);
+  }
+  SDL_SetRenderTarget(sdlRenderer, win.frame);
+}
+
 void resetWindowState() {
   win.started = false;
   win.window = nullptr;
   win.offscreen = nullptr;
+  win.frame = nullptr;
+  win.shown = nullptr;
+  win.spoilAfterPresent = false;
+  win.reshow = false;
+  win.coversDisplay = false;
   win.focused = 1;
   win.minimised = 0;
   win.closeRequested = false;
@@ -228,6 +389,25 @@ void sdlKitSetPadSource(uint32_t (*source)()) { win.padSource = source; }
 void sdlKitScreenshotAtPresent(const char* path) {
   std::snprintf(win.screenshotPath, sizeof win.screenshotPath, "%s", path ? path : "");
 }
+void sdlKitSpoilAfterPresent(bool spoil) {
+  win.spoilAfterPresent = spoil;
+  if (spoil && win.offscreen && !win.shown) {
+    SDL_Surface* out = win.offscreen;
+    win.shown = SDL_CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, out->format->format);
+    SDL_SetSurfaceBlendMode(win.offscreen, SDL_BLENDMODE_NONE);  // copied as it is
+  }
+}
+bool sdlKitReadShownPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
+  if (sdlRenderer) SDL_RenderFlush(sdlRenderer);
+  SDL_Surface* s = win.spoilAfterPresent && win.shown ? win.shown : win.offscreen;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+  Uint32 pixel = 0;
+  SDL_LockSurface(s);
+  std::memcpy(&pixel, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4, 4);
+  SDL_UnlockSurface(s);
+  SDL_GetRGB(pixel, s->format, r, g, b);
+  return true;
+}
 void sdlKitRequestClose() {
   SDL_Event e{};
   e.type = SDL_QUIT;
@@ -235,10 +415,11 @@ void sdlKitRequestClose() {
 }
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
   if (!sdlRenderer || x < 0 || y < 0 || x >= win.logicalW || y >= win.logicalH) return false;
-  // The logical canvas maps 1:1 onto the output in the adapter's tests (window of
-  // the logical size, or off-screen); scale the point for any other size.
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
+  sdlDrawFlush();
+  // The frame picture is the logical canvas itself; without one the canvas maps 1:1
+  // onto the output in the adapter's tests (window of the logical size, or off-screen).
+  int ow = win.logicalW, oh = win.logicalH;
+  if (!win.frame) SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
   SDL_Rect px{x * ow / win.logicalW, y * oh / win.logicalH, 1, 1};
   Uint32 pixel = 0;
   if (SDL_RenderReadPixels(sdlRenderer, &px, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return false;
@@ -271,18 +452,13 @@ int kitInit() {
   // Keep freed heap memory in the process: without this glibc hands memory back to
   // the system hundreds of times a frame (renderer command buffers, vertex arrays)
   // and a busy frame takes several times longer.
+#ifndef __EMSCRIPTEN__
   mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   mallopt(M_TOP_PAD, 16 * 1024 * 1024);
+#endif
 
   // Game paths are relative to the executable's folder, whatever the working folder.
-  if (char* base = SDL_GetBasePath()) {
-    size_t n = std::strlen(base);
-    if (n > 1 && base[n - 1] == '/') base[n - 1] = '\0';  // kitResolvePath adds its own
-    kitSetDataRoot(base);
-    SDL_free(base);
-  } else {
-    kitSetDataRoot(".");
-  }
+  sdlSetDataRootFromBase();
   kitRandSeed(static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(SDL_GetPerformanceCounter()) << 20));
 
   win.mode = win.requestedMode;
@@ -302,6 +478,12 @@ int kitInit() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "kakera: SDL could not start: %s\n", SDL_GetError());
+    return -1;
+  }
+  if (noDisplayForTheWindow()) {
+    std::fprintf(stderr,
+                 "kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY\n");
+    SDL_Quit();
     return -1;
   }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
@@ -325,6 +507,7 @@ int kitInit() {
     return -1;
   }
   win.started = true;
+  createFramePicture();
   if (!win.clockStarted) {  // a clock read before kitInit keeps its start: the clock never runs back
     win.clockBase = steadyMs();
     win.clockStarted = true;
@@ -344,6 +527,8 @@ void kitEnd() {
   sdlDrawShutdown();
   for (auto& c : win.controllers)
     if (c) SDL_GameControllerClose(c);
+  if (win.frame) SDL_DestroyTexture(win.frame);
+  if (win.shown) SDL_FreeSurface(win.shown);
   SDL_DestroyRenderer(sdlRenderer);
   sdlRenderer = nullptr;
   if (win.window) SDL_DestroyWindow(win.window);
@@ -373,6 +558,13 @@ int winPumpMessages() {
           case SDL_WINDOWEVENT_MAXIMIZED: win.minimised = 0; break;
           default: break;
         }
+        switch (e.window.event) {  // the window's buffer no longer shows the frame
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: win.reshow = true; break;
+          default: break;
+        }
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) win.tapped |= keyBit(e.key.keysym.scancode);
@@ -387,13 +579,16 @@ int winPumpMessages() {
       default: break;
     }
   }
+  // Pumped between two frames: the frame picture holds the last presented frame.
+  if (win.reshow && win.frame && win.presented > 0) showFrame();
+  win.reshow = false;
   if (win.exitAfterFrames > 0 && win.presented >= win.exitAfterFrames) win.closeRequested = true;
   return win.closeRequested ? -1 : 0;
 }
 
 int winIsActive() {
-  if (win.mode == SdlRendererMode::Offscreen) return 1;
-  return win.focused && !win.minimised ? 1 : 0;
+  const int active = win.mode == SdlRendererMode::Offscreen || (win.focused && !win.minimised) ? 1 : 0;
+  return win.filters && win.filters->active ? win.filters->active(active) : active;
 }
 
 // --- frame --------------------------------------------------------------------------
@@ -401,12 +596,13 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 
 void gfxPresent() {
   if (!sdlRenderer) return;
-  sdlTextDrawLog();
-  if (win.screenshotPath[0] != '\0') {
-    if (!sdlKitSaveScreenshot(win.screenshotPath)) logf("Screenshot not saved: %s", SDL_GetError());
+  if (win.filters && win.filters->present && win.filters->present() == 0) return;  // a replay played fast
+  if (win.screenshotPath[0] != '\0') {  // the frame picture, without the on-screen log
+    if (!sdlKitSaveScreenshot(win.screenshotPath))
+      logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
     win.screenshotPath[0] = '\0';
   }
-  SDL_RenderPresent(sdlRenderer);
+  showFrame();
   ++win.presented;
   if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
   if (win.presented == 1 && win.reportFirstFrame) reportMoment("kakera-first-frame");
@@ -418,10 +614,12 @@ int32_t clockMs() {
     win.clockBase = steadyMs();
     win.clockStarted = true;
   }
-  return static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  const auto ms = static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  return win.filters && win.filters->clock ? win.filters->clock(ms) : ms;
 }
 
-uint32_t inputPad1() {
+namespace {
+uint32_t readPad() {
   uint32_t mask = win.tapped;
   win.tapped = 0;
   if (win.padSource) return win.padSource();
@@ -450,9 +648,21 @@ uint32_t inputPad1() {
   }
   return mask;
 }
+}  // namespace
+
+uint32_t inputPad1() {
+  const uint32_t mask = readPad();
+  return win.filters && win.filters->pad ? win.filters->pad(mask) : mask;
+}
 
 void sysSleepMs(int ms) {
+  if (win.filters && win.filters->sleep) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    ms = win.filters->sleep(ms, keys && keys[SDL_SCANCODE_F] ? 1 : 0);  // F: a replay plays four times as fast
+  }
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
+
+void kitSetFilters(const KitFilters* filters) { win.filters = filters; }
 
 uint32_t sysCalendarSeed() { return static_cast<uint32_t>(std::time(nullptr)); }

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End to end: the built game on a machine that lets it down.
+#  1. No display (DISPLAY and WAYLAND_DISPLAY unset, as in a terminal outside any
+#     desktop session): the game ends within seconds, with status 255 and one line
+#     saying why, instead of playing into a window nobody sees.
+#  2. A display, but no OpenGL library to load and no audio device: the game opens its
+#     window with the software renderer and plays silently, saying each once on
+#     stderr, and Esc still ends it with status 0.
+#
+# Usage: tests/e2e/start_faults.sh path/to/kakera
+# Logs and the screenshot are kept beside the binary in e2e-start-faults/.
+set -euo pipefail
+
+GAME=$(readlink -f "${1:?usage: start_faults.sh path/to/kakera}")
+OUT="$(dirname "$GAME")/e2e-start-faults"
+NO_DISPLAY_SECONDS=10  # "at once", with room for a busy machine
+WAIT_SECONDS=60
+NO_DISPLAY_LINE="kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY"
+
+mkdir -p "$OUT"
+rm -rf "${OUT:?}"/*
+mkdir -m 700 "$OUT/runtime"  # an empty runtime folder: no Wayland compositor to find
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "start_faults.sh: FAIL: $*" >&2
+  for log in "$OUT"/*.log; do
+    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+
+# lines_with FILE TEXT: how many lines of FILE contain TEXT.
+lines_with() { grep -cF -- "$2" "$1" || true; }
+
+# --- 1: no display ------------------------------------------------------------------
+began=$(date +%s%N)
+STATUS=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KAKERA_RENDERER XDG_RUNTIME_DIR="$OUT/runtime" \
+  timeout -k 2 "$NO_DISPLAY_SECONDS" "$GAME" >"$OUT/no-display.log" 2>&1 || STATUS=$?
+elapsed_ms=$((($(date +%s%N) - began) / 1000000))
+[ "$STATUS" != 124 ] && [ "$STATUS" != 137 ] || fail "without a display the game still ran after ${NO_DISPLAY_SECONDS}s"
+[ "$STATUS" = 255 ] || fail "without a display the game ended with status $STATUS, not 255"
+[ "$(grep -cxF -- "$NO_DISPLAY_LINE" "$OUT/no-display.log" || true)" = 1 ] ||
+  fail "without a display the game did not say once: $NO_DISPLAY_LINE"
+echo "start_faults.sh: no display: status 255 after ${elapsed_ms} ms: $NO_DISPLAY_LINE"
+
+# --- 2: a window without OpenGL and without sound ------------------------------------
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+  [ -s "$OUT/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+
+SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 \
+  SDL_AUDIODRIVER=no-such-driver "$GAME" >"$OUT/fallback.log" 2>&1 &
+GAME_PID=$!
+
+# The game's window (the only one on this display), once it shows a picture.
+WIN=""
+for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before it showed a picture"
+  WIN=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n 1 || true)
+  if [ -n "$WIN" ] && import -window root "$OUT/fallback.png" 2>/dev/null; then
+    spread=$(convert "$OUT/fallback.png" -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
+  fi
+  WIN=""
+  sleep 0.5
+done
+[ -n "$WIN" ] || fail "no picture in a window within ${WAIT_SECONDS}s (screenshot $OUT/fallback.png)"
+
+xdotool keydown --window "$WIN" Escape
+sleep 0.3
+xdotool keyup --window "$WIN" Escape 2>/dev/null || true  # the window may be gone already
+for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "Esc did not end the game"
+STATUS=0
+wait "$GAME_PID" || STATUS=$?
+GAME_PID=""
+[ "$STATUS" = 0 ] || fail "Esc ended the game with status $STATUS, not 0"
+
+LOG="$OUT/fallback.log"
+[ "$(lines_with "$LOG" "kakera: no accelerated renderer (")" = 1 ] || fail "no single line about the software renderer"
+[ "$(lines_with "$LOG" "; using the software renderer")" = 1 ] || fail "no single line about the software renderer"
+[ "$(lines_with "$LOG" "Sound off: no audio device (")" = 1 ] || fail "no single line about the missing audio device"
+[ "$(lines_with "$LOG" "Sound")" = 1 ] || fail "more than one line about sound"
+echo "start_faults.sh: no OpenGL, no audio: window drawn by the software renderer, silent, Esc status 0:"
+grep -F -e "renderer" -e "Sound" "$LOG" | sed 's/^/  /'

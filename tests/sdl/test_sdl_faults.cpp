@@ -1,0 +1,405 @@
+// The SDL kit when the machine lets it down: no display to open a window on, no
+// accelerated renderer or no renderer at all, no audio device, and a game pad pulled
+// out while its buttons are held. Each fault is made with SDL's own dummy drivers, a
+// driver or library name that is not there, or a virtual game controller, and each
+// must give one line on stderr and either a start that fails cleanly or a game that
+// goes on.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "kit/common/kit_common.h"
+#include "kit/kit.h"
+#include "kit/sdl/sdl_kit_internal.h"
+#include "main/frame_loop.h"
+
+namespace {
+bool failRenderers = false;  // the kit's SDL_CreateRenderer calls fail while set
+}  // namespace
+
+// Stands in for SDL's SDL_CreateRenderer in this test program: the kit's code linked
+// into it calls this one, which fails on demand as on a machine where no renderer can
+// be made, and otherwise hands over to SDL's own. SDL's internal calls do not come here.
+extern "C" SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
+  if (failRenderers) {
+    SDL_SetError("no renderer on this test machine");
+    return nullptr;
+  }
+  using Create = SDL_Renderer* (*)(SDL_Window*, int, Uint32);
+  static const Create sdlCreate = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "SDL_CreateRenderer"));
+  return sdlCreate(window, index, flags);
+}
+
+namespace {
+const std::string DATA = std::string(KAKERA_BINARY_DIR) + "/sdl_faults_test_data";
+constexpr const char* NO_DISPLAY_LINE =
+    "kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY";
+
+// An environment variable set (or, for nullptr, removed) for one scope.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// The lines of captured stderr that contain part.
+int linesWith(const std::string& text, const char* part) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+void writeFile(const std::string& name, const std::string& bytes) {
+  mkdir(DATA.c_str(), 0755);
+  FILE* f = std::fopen((DATA + "/" + name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// --- no display ---------------------------------------------------------------------
+// DISPLAY and WAYLAND_DISPLAY gone, as in a terminal without a desktop session. An empty
+// runtime folder keeps SDL from finding a Wayland compositor through its default socket.
+class SdlFaultNoDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string runtime = std::string(KAKERA_BINARY_DIR) + "/sdl_faults_empty_runtime";
+    mkdir(runtime.c_str(), 0700);
+    runtime_.emplace("XDG_RUNTIME_DIR", runtime.c_str());
+    // SDL on its own must end up on a driver that shows nothing; a machine whose
+    // console SDL can draw on (KMSDRM) has a display after all.
+    EnvVar noDriver("SDL_VIDEODRIVER", nullptr);
+    ASSERT_EQ(SDL_VideoInit(nullptr), 0) << SDL_GetError();
+    std::string chosen = SDL_GetCurrentVideoDriver();
+    SDL_VideoQuit();
+    if (chosen != "offscreen" && chosen != "dummy") GTEST_SKIP() << "SDL reaches a display here: " << chosen;
+  }
+  EnvVar display_{"DISPLAY", nullptr};
+  EnvVar wayland_{"WAYLAND_DISPLAY", nullptr};
+  std::optional<EnvVar> runtime_;
+};
+
+TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
+  struct Case {
+    const char* videoDriver;  // SDL_VIDEODRIVER, nullptr: not set
+    SdlRendererMode mode;
+    bool starts;
+  } cases[] = {
+      {nullptr, SdlRendererMode::Accelerated, false},  // the game as a player starts it
+      {nullptr, SdlRendererMode::Software, false},     // KAKERA_RENDERER=software
+      {"", SdlRendererMode::Accelerated, false},       // set but empty: SDL chooses alone
+      {nullptr, SdlRendererMode::Offscreen, true},     // no window wanted at all
+      {"dummy", SdlRendererMode::Accelerated, true},   // what the tests ask for
+      {"offscreen", SdlRendererMode::Software, true},
+  };
+  // The software renderer's window picture in memory, not in an OpenGL texture: Mesa
+  // keeps a few allocations for the life of the process, which the leak checker reports.
+  EnvVar framebuffer("SDL_FRAMEBUFFER_ACCELERATION", "0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + (c.videoDriver ? c.videoDriver : "(unset)") + " mode " +
+                 std::to_string(static_cast<int>(c.mode)));
+    EnvVar driver("SDL_VIDEODRIVER", c.videoDriver);
+    sdlKitSetRendererMode(c.mode);
+    testing::internal::CaptureStderr();
+    int status = kitInit();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (c.starts) {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_EQ(linesWith(err, "no display"), 0) << err;
+      kitEnd();
+      continue;
+    }
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
+    // The start ends before anything else of it: no sound device opened, no window,
+    // SDL shut down again, nothing left for kitEnd.
+    EXPECT_EQ(linesWith(err, "Sound"), 0) << err;
+    EXPECT_EQ(sdlKitWindow(), nullptr);
+    EXPECT_EQ(sdlKitRenderer(), nullptr);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    EXPECT_EQ(winPumpMessages(), -1);
+  }
+}
+
+TEST_F(SdlFaultNoDisplay, TheGameEndsWithTheFailureStatus) {
+  EnvVar driver("SDL_VIDEODRIVER", nullptr);
+  sdlKitSetRendererMode(SdlRendererMode::Accelerated);  // as the game starts: a window
+  testing::internal::CaptureStderr();
+  int status = gameMain();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, EXIT_FAILURE_STATUS);
+  EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
+}
+
+// --- renderers ----------------------------------------------------------------------
+TEST(SdlFaultRenderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
+  struct Case {
+    const char* videoDriver;
+    const char* eglLibrary;  // SDL_VIDEO_EGL_DRIVER, nullptr: SDL's choice
+  } cases[] = {
+      {"dummy", nullptr},                           // a driver without any GPU
+      {"offscreen", "/nonexistent/libEGL.so.1"},    // OpenGL that cannot be loaded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.videoDriver);
+    EnvVar driver("SDL_VIDEODRIVER", c.videoDriver);
+    EnvVar egl("SDL_VIDEO_EGL_DRIVER", c.eglLibrary);
+    sdlKitSetRendererMode(SdlRendererMode::Accelerated);
+    testing::internal::CaptureStderr();
+    int status = kitInit();
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(linesWith(err, "kakera: no accelerated renderer ("), 1) << err;
+    EXPECT_EQ(linesWith(err, "; using the software renderer"), 1) << err;
+    EXPECT_EQ(linesWith(err, "renderer"), 1) << err;
+    ASSERT_NE(sdlKitWindow(), nullptr);
+    EXPECT_EQ(sdlKitRendererMode(), SdlRendererMode::Software);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(sdlKitRenderer(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+    // The window draws and presents with it.
+    gfxSetBackground(0, 0, 0, 0);
+    gfxClear();
+    gfxRect(100, 100, 200, 150, gfxColor(40, 200, 90), 1, 1);
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(sdlKitReadPixel(150, 120, &r, &g, &b));
+    EXPECT_EQ(r, 40);
+    EXPECT_EQ(g, 200);
+    EXPECT_EQ(b, 90);
+    gfxPresent();
+    EXPECT_EQ(winPumpMessages(), 0);
+    kitEnd();
+  }
+}
+
+TEST(SdlFaultRenderer, NoRendererAtAllFailsTheStartWithOneLine) {
+  EnvVar driver("SDL_VIDEODRIVER", "dummy");
+  struct Case {
+    SdlRendererMode mode;
+    const char* line;
+  } cases[] = {
+      {SdlRendererMode::Accelerated,
+       "kakera: no renderer for the window: accelerated (no renderer on this test machine), software (no renderer "
+       "on this test machine)"},
+      {SdlRendererMode::Software, "kakera: no renderer for the window: software (no renderer on this test machine)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    sdlKitSetRendererMode(c.mode);
+    failRenderers = true;
+    testing::internal::CaptureStderr();
+    int status = kitInit();
+    std::string err = testing::internal::GetCapturedStderr();
+    failRenderers = false;
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(linesWith(err, c.line), 1) << err;
+    EXPECT_EQ(linesWith(err, "renderer"), 1) << err;
+    EXPECT_EQ(sdlKitWindow(), nullptr);
+    EXPECT_EQ(sdlKitRenderer(), nullptr);
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    // Nothing is left half started: the next start works.
+    ASSERT_EQ(kitInit(), 0);
+    EXPECT_NE(sdlKitRenderer(), nullptr);
+    kitEnd();
+  }
+}
+
+// --- sound --------------------------------------------------------------------------
+TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
+  writeFile("tone.wav", "RIFF then nothing a decoder would take");  // never decoded without a device
+  writeFile("tune.ogg", "OggS and no more");
+  struct Case {
+    const char* audioDriver;  // SDL_AUDIODRIVER
+    const char* deviceVar;    // and a variable naming the driver's device
+    const char* device;
+    const char* line;
+  } cases[] = {
+      // No driver at all: the audio part of SDL cannot start.
+      {"no-such-driver", "AUDIODEV", nullptr, "Sound off: no audio device ("},
+      // A driver that starts, with a device that cannot be opened.
+      {"disk", "SDL_DISKAUDIOFILE", "/nonexistent/folder/kakera.raw",
+       "Sound off: the audio device could not be opened ("},
+      // ALSA, whose library also writes its own errors to stderr: only our line shows.
+      {"alsa", "AUDIODEV", "no-such-pcm", "Sound off: the audio device could not be opened ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.audioDriver);
+    EnvVar audio("SDL_AUDIODRIVER", c.audioDriver);
+    EnvVar device(c.deviceVar, c.device);
+    sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(kitInit(), 0);
+    kitSetDataRoot(DATA.c_str());
+    EXPECT_FALSE(sdlKitAudioOpen());
+    // Every sound call is silent and quiet: no further line, no playing buffer.
+    int effect = sndLoad("tone.wav", 3);
+    int music = sndLoad("tune.ogg", 1);
+    EXPECT_GT(effect, 0);
+    EXPECT_GT(music, 0);
+    EXPECT_NE(effect, music);
+    for (int h : {effect, music}) {
+      sndSetVolume(128, h);
+      sndPlay(h, SND_LOOP, 1);
+      sndPlay(h, SND_ONCE, 0);
+      EXPECT_EQ(sdlKitSoundPlayingBuffers(h), 0);
+      sndStop(h);
+      sndPlay(h, SND_ONCE, 0);
+      EXPECT_EQ(sdlKitSoundPlayingBuffers(h), 0);
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(err, c.line), 1) << err;
+    EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
+    EXPECT_EQ(linesWith(err, "ALSA"), c.audioDriver == std::string("alsa") ? 1 : 0) << err;  // in our line only
+    // A file that is not there is still a missing file.
+    EXPECT_EQ(sndLoad("missing.wav", 1), -1);
+    kitEnd();
+  }
+  // With a device again, the next start has sound.
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+  ASSERT_EQ(kitInit(), 0);
+  EXPECT_TRUE(sdlKitAudioOpen());
+  kitEnd();
+}
+
+// --- game pads ----------------------------------------------------------------------
+// A game controller plugged in through SDL's virtual joystick driver: to the kit it is
+// a pad like any other.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    joystick_ = SDL_JoystickOpen(index);
+    EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+    id_ = SDL_JoystickInstanceID(joystick_);
+    // Triggers rest fully released.
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+  }
+  ~VirtualPad() {
+    unplug();
+    if (joystick_) SDL_JoystickClose(joystick_);
+  }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+
+  void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
+  void axis(SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, a, value); }
+  void unplug() {
+    for (int i = 0; plugged_ && i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id_) {
+        SDL_JoystickDetachVirtual(i);
+        plugged_ = false;
+      }
+  }
+
+ private:
+  SDL_Joystick* joystick_ = nullptr;
+  SDL_JoystickID id_ = -1;
+  bool plugged_ = true;
+};
+
+class SdlFaultPads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+    ASSERT_EQ(kitInit(), 0);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  }
+  void TearDown() override { kitEnd(); }
+  // A frame's worth of the kit: messages, then the pad as the game reads it.
+  static uint32_t frame() {
+    EXPECT_EQ(winPumpMessages(), 0);
+    return inputPad1();
+  }
+};
+
+TEST_F(SdlFaultPads, UnpluggedWhileHeldLeavesNothingPressed) {
+  struct Case {
+    const char* what;
+    void (*hold)(VirtualPad&);
+    uint32_t bits;
+  } cases[] = {
+      {"south face", [](VirtualPad& p) { p.button(SDL_CONTROLLER_BUTTON_A, true); }, PAD_BUTTON_1 << 2},
+      {"Start", [](VirtualPad& p) { p.button(SDL_CONTROLLER_BUTTON_START, true); }, PAD_BUTTON_1 << 9},
+      {"D-pad up", [](VirtualPad& p) { p.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true); }, PAD_UP},
+      {"stick right", [](VirtualPad& p) { p.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000); }, PAD_RIGHT},
+      {"right trigger", [](VirtualPad& p) { p.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000); }, PAD_BUTTON_1 << 7},
+      {"all of them with LB and the stick down",
+       [](VirtualPad& p) {
+         p.button(SDL_CONTROLLER_BUTTON_A, true);
+         p.button(SDL_CONTROLLER_BUTTON_START, true);
+         p.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+         p.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+         p.axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+         p.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+       },
+       (PAD_BUTTON_1 << 2) | (PAD_BUTTON_1 << 9) | PAD_UP | (PAD_BUTTON_1 << 4) | PAD_DOWN | (PAD_BUTTON_1 << 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualPad pad;
+    EXPECT_EQ(frame(), 0u) << "a pad at rest presses nothing";
+    c.hold(pad);
+    EXPECT_EQ(frame(), c.bits);
+    EXPECT_EQ(frame(), c.bits) << "held, not just tapped";
+    testing::internal::CaptureStderr();
+    pad.unplug();
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(frame(), 0u);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Game pad disconnected\n");
+  }
+}
+
+TEST_F(SdlFaultPads, TheOtherPadKeepsItsButtonsAndAPadPluggedInAgainWorks) {
+  VirtualPad first, second;
+  first.button(SDL_CONTROLLER_BUTTON_A, true);       // button 3
+  second.button(SDL_CONTROLLER_BUTTON_B, true);      // button 2
+  second.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  EXPECT_EQ(frame(), (PAD_BUTTON_1 << 2) | (PAD_BUTTON_1 << 1) | PAD_LEFT);
+  first.unplug();
+  EXPECT_EQ(frame(), (PAD_BUTTON_1 << 1) | PAD_LEFT);
+  second.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+  EXPECT_EQ(frame(), PAD_BUTTON_1 << 1);
+
+  testing::internal::CaptureStderr();
+  VirtualPad third;
+  EXPECT_EQ(frame(), PAD_BUTTON_1 << 1);
+  third.button(SDL_CONTROLLER_BUTTON_Y, true);  // button 1
+  EXPECT_EQ(frame(), (PAD_BUTTON_1 << 1) | PAD_BUTTON_1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(linesWith(err, "Game pad connected"), 1) << err;
+  second.unplug();
+  third.unplug();
+  EXPECT_EQ(frame(), 0u);
+}
+}  // namespace

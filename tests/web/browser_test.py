@@ -1,0 +1,388 @@
+#!/usr/bin/env python3
+"""The browser page in a real browser: serves the built page from 127.0.0.1, drives
+headless Chromium through its DevTools protocol (a websocket, Python's standard
+library only) and checks what a player sees: the title appears, Space starts a stage
+(the picture changes), the pause menu opens (the picture holds still, the menu shows)
+and closes again, Esc ends the game with "the game stopped" on the page and status 0,
+and the console shows no errors.
+
+Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kakera.data>
+"""
+import base64
+import contextlib
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+import zlib
+
+TITLE = "ソラノカケラ"
+DOWNLOAD_LIMIT = 8 * 1024 * 1024  # the whole page, gzipped
+WIDTH, HEIGHT = 1280, 720
+SHOT_SCALE = 0.5
+# Boxes (x0, y0, x1, y1) on the game's 1280 x 720 picture.
+LOGO_BOX = (440, 80, 840, 360)       # the title's logo
+PROMPT_BOX = (340, 510, 940, 575)    # "Press Space Key or 10 Button", red
+PAUSE_BOX = (0, 300, WIDTH, 420)     # the pause menu's band with "PAUSE" in red
+
+
+# --- a small websocket client (RFC 6455, client side) ---------------------------------
+class WebSocket:
+    def __init__(self, url):
+        assert url.startswith("ws://")
+        hostport, _, path = url[5:].partition("/")
+        host, _, port = hostport.partition(":")
+        self.sock = socket.create_connection((host, int(port)), timeout=120)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall((f"GET /{path} HTTP/1.1\r\nHost: {hostport}\r\nUpgrade: websocket\r\n"
+                           f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
+                           "Sec-WebSocket-Version: 13\r\n\r\n").encode())
+        head = b""
+        while b"\r\n\r\n" not in head:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise ConnectionError("websocket handshake: connection closed")
+            head += chunk
+        head, _, self.buffer = head.partition(b"\r\n\r\n")
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise ConnectionError("websocket handshake refused: " + head.decode(errors="replace"))
+
+    def send(self, text):
+        data = text.encode()
+        header = bytearray([0x81])
+        if len(data) < 126:
+            header.append(0x80 | len(data))
+        elif len(data) < 65536:
+            header += bytes([0x80 | 126]) + struct.pack(">H", len(data))
+        else:
+            header += bytes([0x80 | 127]) + struct.pack(">Q", len(data))
+        mask = os.urandom(4)
+        self.sock.sendall(bytes(header) + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 20)
+            if not chunk:
+                raise ConnectionError("websocket closed")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def receive(self):
+        message = b""
+        while True:
+            b0, b1 = self._read(2)
+            length = b1 & 0x7F
+            if length == 126:
+                length = struct.unpack(">H", self._read(2))[0]
+            elif length == 127:
+                length = struct.unpack(">Q", self._read(8))[0]
+            payload = self._read(length)
+            opcode = b0 & 0x0F
+            if opcode == 8:
+                raise ConnectionError("websocket closed by the browser")
+            if opcode in (9, 10):  # ping, pong: nothing the protocol needs
+                continue
+            message += payload
+            if b0 & 0x80:
+                return message.decode()
+
+
+class DevTools:
+    """One page's DevTools session: commands wait for their answer; events are kept."""
+
+    def __init__(self, url):
+        self.ws = WebSocket(url)
+        self.next_id = 0
+        self.events = []
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.receive())
+            if msg.get("id") == self.next_id:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+            if "method" in msg:
+                self.events.append(msg)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        return result.get("result", {}).get("value")
+
+    def key(self, key, code, key_code, hold_s=0.12):
+        common = {"key": key, "code": code, "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
+        self.call("Input.dispatchKeyEvent", type="keyDown", **common)
+        time.sleep(hold_s)  # a few frames, as a finger would
+        self.call("Input.dispatchKeyEvent", type="keyUp", **common)
+
+    def screenshot(self):
+        """The page at half size (quick to decode here)."""
+        clip = {"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT, "scale": SHOT_SCALE}
+        data = self.call("Page.captureScreenshot", format="png", clip=clip)["data"]
+        return decode_png(base64.b64decode(data))
+
+
+# --- pictures --------------------------------------------------------------------------
+def decode_png(data):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG layout"
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif f == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line) if channels == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3))
+        prev = line
+    return width, height, rows
+
+
+def scaled(box):
+    return tuple(int(v * SHOT_SCALE) for v in box)
+
+
+def samples(picture, step=2):
+    """Every step-th pixel of every step-th row, as (x, y, r, g, b)."""
+    w, h, rows = picture
+    for y in range(0, h, step):
+        row = rows[y]
+        for x in range(0, w, step):
+            yield x, y, row[3 * x], row[3 * x + 1], row[3 * x + 2]
+
+
+def changed_share(a, b):
+    """Share of sampled pixels that differ clearly between two pictures of one size."""
+    changed = total = 0
+    for (_, _, r1, g1, b1), (_, _, r2, g2, b2) in zip(samples(a), samples(b)):
+        total += 1
+        if abs(r1 - r2) + abs(g1 - g2) + abs(b1 - b2) > 48:
+            changed += 1
+    return changed / max(total, 1)
+
+
+def lit_share(picture, box=None):
+    """Share of sampled pixels (inside box x0, y0, x1, y1) that are not near black."""
+    lit = total = 0
+    for x, y, r, g, b in samples(picture):
+        if box and not (box[0] <= x < box[2] and box[1] <= y < box[3]):
+            continue
+        total += 1
+        if r + g + b > 60:
+            lit += 1
+    return lit / max(total, 1)
+
+
+def red_share(picture, box):
+    """Share of sampled pixels inside box that are clearly red (the pause menu's texts)."""
+    red = total = 0
+    for x, y, r, g, b in samples(picture, 1):
+        if box[0] <= x < box[2] and box[1] <= y < box[3]:
+            total += 1
+            if r > 150 and g < 90 and b < 90:
+                red += 1
+    return red / max(total, 1)
+
+
+# --- the test ----------------------------------------------------------------------------
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print(f"ok: {what}")
+
+
+def wait_for(what, condition, timeout_s):
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def serve(folder):
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler.extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                              ".wasm": "application/wasm", ".js": "text/javascript"}
+    handler.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_browser(profile):
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not chromium:
+        raise Failure("chromium is not installed (scripts/web/setup.sh installs it)")
+    proc = subprocess.Popen(
+        [chromium, "--headless", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+         "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", f"--user-data-dir={profile}",
+         f"--window-size={WIDTH},{HEIGHT}", "--no-first-run", "--no-default-browser-check",
+         "--disable-background-timer-throttling", "--disable-renderer-backgrounding", "about:blank"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port_file = os.path.join(profile, "DevToolsActivePort")
+    wait_for("the browser's DevTools port", lambda: os.path.exists(port_file) and open(port_file).read().strip(), 60)
+    port = int(open(port_file).read().split()[0])
+    targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=30))
+    page = next(t for t in targets if t.get("type") == "page")
+    return proc, page["webSocketDebuggerUrl"]
+
+
+def console_errors(devtools):
+    errors = []
+    for e in devtools.events:
+        m, p = e["method"], e.get("params", {})
+        if m == "Runtime.consoleAPICalled" and p.get("type") in ("error", "assert"):
+            errors.append(" ".join(str(a.get("value", a.get("description", ""))) for a in p.get("args", [])))
+        elif m == "Runtime.exceptionThrown":
+            errors.append(p.get("exceptionDetails", {}).get("exception", {}).get("description", "exception"))
+        elif m == "Log.entryAdded" and p.get("entry", {}).get("level") == "error":
+            errors.append(p["entry"].get("text", "") + " " + p["entry"].get("url", ""))
+    return errors
+
+
+@contextlib.contextmanager
+def browser_page(folder):
+    """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session."""
+    if not os.path.isfile(os.path.join(folder, "index.html")):
+        raise Failure(f"no page in {folder}: build it with make web")
+    server = serve(folder)
+    profile = tempfile.mkdtemp(prefix="kakera-web-")
+    proc = None
+    try:
+        proc, ws_url = start_browser(profile)
+        dt = DevTools(ws_url)
+        for domain in ("Runtime", "Log", "Page", "Performance"):
+            dt.call(f"{domain}.enable")
+        dt.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/index.html")
+        wait_for("the game to start", lambda: dt.evaluate(
+            "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"),
+            120)
+        yield dt
+    finally:
+        if proc:
+            proc.terminate()
+            try:
+                proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def run(folder):
+    weight = sum(len(gzip.compress(open(os.path.join(folder, n), "rb").read(), 9)) for n in os.listdir(folder))
+    check(weight <= DOWNLOAD_LIMIT, f"the whole page weighs {weight / 1e6:.2f} MB gzipped (at most 8 MiB)")
+    with browser_page(folder) as dt:
+        # The page: its title is the game's caption, the canvas fills the window.
+        check(dt.evaluate("document.title") == TITLE, f"the page's title is {TITLE}")
+        canvas = dt.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                             " return [r.width, r.height]; })()")
+        check(canvas == [WIDTH, HEIGHT], f"the canvas fills the window ({canvas})")
+
+        # The title: its picture, and its prompt in red (the face loaded from the page's data).
+        # The prompt blinks: look at a few pictures.
+        def title_shown():
+            shot = dt.screenshot()
+            return shot if red_share(shot, scaled(PROMPT_BOX)) > 0.01 and lit_share(shot, scaled(LOGO_BOX)) > 0.05 \
+                else None
+        title = wait_for("the title with its prompt", title_shown, 60)
+        print("ok: the title shows with its prompt")
+        time.sleep(1.0)  # the title takes Space after its first half second
+
+        # Space starts a stage: the side panels and the fighter replace the title.
+        dt.key(" ", "Space", 32)
+        time.sleep(2.0)
+        stage = dt.screenshot()
+        share = changed_share(title, stage)
+        check(share > 0.05, f"Space starts a stage: the picture changes ({share:.1%} of it)")
+
+        # Space in the stage opens the pause menu: the picture holds still and the menu shows.
+        dt.key(" ", "Space", 32)
+        time.sleep(0.8)
+        paused = dt.screenshot()
+        time.sleep(0.6)
+        still = dt.screenshot()
+        band = scaled(PAUSE_BOX)
+        check(changed_share(paused, still) < 0.002, "while paused the picture holds still")
+        check(red_share(paused, band) > 0.002, "the pause menu shows")
+
+        # Space again (later than ten updates after the opening press) closes it: play goes on.
+        dt.key(" ", "Space", 32)
+        time.sleep(0.8)
+        resumed = dt.screenshot()
+        time.sleep(0.4)
+        moving = dt.screenshot()
+        check(red_share(resumed, band) < red_share(paused, band) / 2, "the pause menu closes")
+        check(changed_share(resumed, moving) > 0.002, "after the pause the stage moves again")
+
+        # Esc ends the game: the page says so, with status 0.
+        dt.key("Escape", "Escape", 27)
+        wait_for("the stopped message", lambda: dt.evaluate(
+            "(document.getElementById('stopped') || {}).textContent === 'the game stopped'"), 20)
+        check(dt.evaluate("document.body.dataset.exitStatus") == "0", "Esc ends the game with status 0")
+        check(dt.evaluate("location.href").endswith("/index.html"), "Esc leaves the page open")
+
+        errors = console_errors(dt)
+        check(not errors, "the console shows no errors" + ("" if not errors else ": " + " | ".join(errors[:10])))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    start = time.monotonic()
+    try:
+        run(os.path.abspath(sys.argv[1]))
+    except Failure as e:
+        print(f"FAIL: {e}")
+        return 1
+    print(f"browser test passed in {time.monotonic() - start:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
