@@ -4,7 +4,7 @@
 // final state of each game, a per-stage report, a summary over many games, and
 // every broken invariant; records and plays back replays; times whole frames.
 //
-//   kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|monkey|idle|replay FILE]
+//   kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]
 //              [--record FILE] [--max-frames N] [--report] [--check-invariants]
 //              [--timedemo] [--quiet] [--data DIR]
 //
@@ -26,7 +26,7 @@ namespace {
 
 void usage() {
   std::fprintf(stderr,
-               "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|monkey|idle|replay FILE]\n"
+               "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]\n"
                "                  [--record FILE] [--max-frames N] [--report] [--check-invariants]\n"
                "                  [--timedemo] [--quiet] [--data DIR]\n");
 }
@@ -151,6 +151,8 @@ int main(int argc, char** argv) {
       if (m == "auto") cfg.input = sim::INPUT_AUTO;
       else if (m == "monkey") cfg.input = sim::INPUT_MONKEY;
       else if (m == "idle") cfg.input = sim::INPUT_IDLE;
+      else if (m == "skilled") cfg.input = sim::INPUT_SKILLED;
+      else if (m == "novice") cfg.input = sim::INPUT_NOVICE;
       else if (m == "replay") {
         cfg.input = sim::INPUT_REPLAY;
         replayPath = value();

@@ -70,9 +70,8 @@ def stage_a2():
     """The armoured enemy joins: it takes eight hits of the starting shot."""
     s = Stage()
     s.row(PLAIN, spread(4, 100, 540), 100, 240, COMMON, step=30)
-    s.row(ARMOURED, [200, 440], 190, 480, STURDY)
+    s.row(ARMOURED, [200, 440], 190, 720, STURDY)
     s.row(PLAIN_B, [120, 320, 520], -80, 300, COMMON, step=40)
-    s.row(PLAIN, [240, 400], -100, 480, COMMON)
     return s
 
 
@@ -80,11 +79,10 @@ def stage_a3():
     """The spinner joins (it stops on its way down and fires a ring), and the flat one."""
     s = Stage()
     s.row(PLAIN, spread(4, 100, 540), 90, 240, COMMON, step=30)
-    s.row(SPINNER, [320], 150, 360, ELITE)
+    s.row(SPINNER, [320], 150, 600, ELITE)
     s.row(FLAT, [160, 480], 200, 420, STURDY)
     s.row(PLAIN_B, [100, 540], -80, 300, COMMON)
-    s.row(ARMOURED, [240, 400], -100, 480, STURDY)
-    s.row(SPINNER, [160, 480], -100, 540, ELITE)
+    s.row(PLAIN_B, [160, 480], -100, 540, ELITE)
     s.row(FLAT, [320], -120, 540, COMMON)
     return s
 
@@ -93,13 +91,10 @@ def stage_a4():
     """The chaser joins, and the first wanderers drift through."""
     s = Stage()
     s.row(PLAIN_B, spread(4, 100, 540), 90, 240, COMMON, step=30)
-    s.row(CHASER, [320], 130, 420, ELITE)
     s.row(FLAT, [180, 460], 190, 360, STURDY)
     s.row(ARMOURED, [100, 540], -80, 480, STURDY)
-    s.row(SPINNER, [320], -100, 540, ELITE)
-    s.row(PLAIN, [220, 420], -120, 600, COMMON)
-    s.row(CHASER, [160], -100, 600, ELITE)
-    s.wanderers(SMALL_W, 3)
+    s.row(SPINNER, [480], 60, 600, ELITE)
+    s.row(CHASER, [320], 130, 900, ELITE)
     s.wanderers(MEDIUM_W, 1)
     return s
 
@@ -107,7 +102,7 @@ def stage_a4():
 # The first boss: a body that circles with its core in a cup of five shields:
 # above, both sides and the two lower corners. Only from below, under the core,
 # do shots get through.
-BOSS_A5_HP = 190
+BOSS_A5_HP = 60
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
     (1, 0, 320, -270, 200, 160, 0, BOSS_A5_HP, 1),  # body (picture 0); the hp that counts is the core's
@@ -131,8 +126,7 @@ def stage_b1():
     s.row(SPINNER, [320], 120, 420, ELITE)
     s.row(PLAIN, [80, 240, 400, 560], -80, 240, FODDER, step=30)
     s.row(FLAT, [200, 440], -100, 420, STURDY)
-    s.row(PLAIN, [140, 280, 360, 500], -140, 540, FODDER, step=20)
-    s.row(PLAIN_B, [100, 260, 380, 540], -100, 660, COMMON, step=20)
+    s.row(PLAIN_B, [100, 260, 380, 540], -100, 930, COMMON, step=20)
     return s
 
 
@@ -140,12 +134,11 @@ def stage_b2():
     s = Stage()
     s.row(PLAIN_B, spread(6, 60, 580), 90, 180, COMMON, step=20)
     s.row(FLAT, spread(3, 160, 480), 160, 300, STURDY, step=30)
-    s.row(SPINNER, [160, 480], 120, 360, ELITE)
+    s.row(PLAIN_B, [160, 480], 120, 360, ELITE)
     s.row(PLAIN, [100, 260, 380, 540], -80, 300, FODDER, step=20)
     s.row(PLAIN_B, [200, 440], -120, 480, COMMON)
     s.row(FLAT, [120, 520], -100, 600, STURDY)
-    s.row(PLAIN, [80, 240, 400, 560], -140, 660, FODDER, step=20)
-    s.row(SPINNER, [320], -100, 720, ELITE)
+    s.row(SPINNER, [320], -100, 990, ELITE)
     return s
 
 
@@ -154,29 +147,28 @@ def stage_b3():
     s.row(PLAIN, spread(7, 60, 580), 80, 150, COMMON, step=15)
     s.row(FLAT, spread(4, 100, 540), 150, 300, STURDY, step=20)
     s.row(SPINNER, [320], 110, 360, ELITE)
-    s.row(CHASER, [120, 520], -80, 420, ELITE)
+    s.row(FLAT, [120, 520], 120, 420, ELITE)
     s.row(PLAIN_B, [160, 320, 480], -100, 480, COMMON, step=30)
     s.row(PLAIN, [80, 560], -140, 600, JACKPOT)
     s.row(FLAT, [100, 260, 380, 540], -120, 540, STURDY, step=20)
-    s.row(SPINNER, [200, 440], -100, 660, ELITE)
+    s.row(SPINNER, [320], -100, 930, ELITE)
     return s
 
 
 def stage_b4():
     s = Stage()
     s.row(PLAIN_B, spread(6, 60, 580), 80, 150, COMMON, step=15)
-    s.row(SPINNER, [160, 480], 130, 300, ELITE)
+    s.row(SPINNER, [320], 130, 300, ELITE)
     s.row(HEAVY, [320], 170, 360, STURDY)
     s.row(FLAT, spread(4, 100, 540), -80, 360, STURDY, step=30)
-    s.row(CHASER, [320], -100, 480, ELITE)
-    s.row(PLAIN, [100, 260, 380, 540], -120, 540, FODDER, step=20)
+    s.row(CHASER, [320], 140, 540, ELITE)
     s.row(PLAIN_B, [80, 240, 400, 560], -140, 600, COMMON, step=20)
-    s.row(CHASER, [120, 520], -100, 720, JACKPOT)
+    s.row(HEAVY, [520], -100, 990, JACKPOT)
     s.wanderers(SMALL_W, 4)
     return s
 
 
-BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 1300, 1)]
+BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 1250, 1)]
 
 # ---------------------------------------------------------------------------
 # Area 2, route C: fewer, tougher enemies and more wanderers.
@@ -188,8 +180,7 @@ def stage_c1():
     s.row(HEAVY_B, [320], 170, 480, ELITE)
     s.row(ARMOURED, [240, 400], -80, 360, STURDY)
     s.row(ARMOURED, [100, 540], -120, 480, STURDY)
-    s.row(HEAVY_B, [160], -100, 600, ELITE)
-    s.row(HEAVY, [480], -120, 660, STURDY)
+    s.row(HEAVY_B, [160], -100, 870, ELITE)
     s.wanderers(MEDIUM_W, 2)
     s.wanderers(SMALL_W, 3)
     return s
@@ -200,10 +191,8 @@ def stage_c2():
     s.row(HEAVY_B, spread(3, 140, 500), 100, 300, STURDY, step=60)
     s.row(CHASER, [320], 150, 420, ELITE)
     s.row(ARMOURED, [120, 520], -80, 480, STURDY)
-    s.row(HEAVY, [240, 400], -100, 660, STURDY)
-    s.row(HEAVY, [480], -100, 720, ELITE)
-    s.row(ARMOURED, [160], -120, 720, STURDY)
-    s.wanderers(LARGE_W, 1)
+    s.row(HEAVY, [240, 400], -100, 930, STURDY)
+    s.wanderers(MEDIUM_W, 1)
     s.wanderers(SMALL_W, 3)
     return s
 
@@ -212,13 +201,11 @@ def stage_c3():
     s = Stage()
     s.row(HEAVY, [160, 480], 100, 300, STURDY)
     s.row(SPINNER, [320], 140, 360, ELITE)
-    s.row(CHASER, [120], -80, 480, ELITE)
+    s.row(CHASER, [120], 130, 540, ELITE)
     s.row(HEAVY_B, [520], -80, 480, ELITE)
-    s.row(HEAVY, [100, 540], 170, 420, STURDY)
-    s.row(HEAVY_B, [240, 400], -100, 600, STURDY)
-    s.row(HEAVY, [320], -120, 720, STURDY)
+    s.row(HEAVY, [540], 170, 420, STURDY)
+    s.row(HEAVY_B, [240, 400], -100, 870, STURDY)
     s.wanderers(MEDIUM_W, 3)
-    s.wanderers(LARGE_W, 1)
     return s
 
 
@@ -228,15 +215,13 @@ def stage_c4():
     s.row(CHASER, [440], 160, 420, ELITE)
     s.row(HEAVY, [200], 160, 420, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
-    s.row(HEAVY_B, [80, 560], -80, 360, STURDY)
-    s.row(HEAVY, [120, 520], -100, 600, JACKPOT)
-    s.row(CHASER, [320], -120, 720, ELITE)
-    s.wanderers(LARGE_W, 2)
+    s.row(HEAVY, [520], -100, 870, JACKPOT)
+    s.wanderers(LARGE_W, 1)
     s.wanderers(MEDIUM_W, 2)
     return s
 
 
-BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 1200, 1)]
+BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 900, 1)]
 
 # ---------------------------------------------------------------------------
 # The lottery: (reward id, weight) per drop pattern, per area. Ids 0..6 are
@@ -249,18 +234,18 @@ BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 1200, 1)]
 NOTHING = 99
 LOTTERY = {
     1: {
-        FODDER: [(NOTHING, 650), (9, 250), (10, 70), (0, 30)],
-        COMMON: [(NOTHING, 380), (10, 350), (11, 120), (0, 80), (1, 70)],
-        STURDY: [(NOTHING, 250), (11, 300), (12, 200), (1, 150), (2, 100)],
-        ELITE: [(NOTHING, 150), (13, 400), (14, 150), (1, 150), (2, 150)],
-        JACKPOT: [(NOTHING, 200), (14, 300), (15, 150), (3, 200), (4, 150)],
+        FODDER: [(NOTHING, 665), (9, 250), (10, 70), (0, 15)],
+        COMMON: [(NOTHING, 450), (10, 350), (11, 120), (0, 50), (1, 30)],
+        STURDY: [(NOTHING, 370), (11, 300), (12, 200), (1, 80), (2, 50)],
+        ELITE: [(NOTHING, 300), (13, 400), (14, 150), (1, 80), (2, 70)],
+        JACKPOT: [(NOTHING, 350), (14, 300), (15, 150), (3, 120), (4, 80)],
     },
     2: {
-        FODDER: [(NOTHING, 600), (10, 200), (11, 120), (0, 50), (1, 30)],
-        COMMON: [(NOTHING, 430), (11, 280), (12, 150), (0, 80), (1, 60)],
-        STURDY: [(NOTHING, 270), (12, 250), (13, 250), (1, 140), (2, 90)],
-        ELITE: [(NOTHING, 160), (14, 350), (15, 200), (1, 120), (2, 170)],
-        JACKPOT: [(NOTHING, 200), (15, 400), (14, 150), (2, 150), (3, 100)],
+        FODDER: [(NOTHING, 670), (10, 200), (11, 120), (0, 10)],
+        COMMON: [(NOTHING, 545), (11, 280), (12, 150), (0, 25)],
+        STURDY: [(NOTHING, 440), (12, 250), (13, 250), (1, 60)],
+        ELITE: [(NOTHING, 380), (14, 350), (15, 200), (1, 40), (2, 30)],
+        JACKPOT: [(NOTHING, 390), (15, 400), (14, 150), (2, 40), (3, 20)],
     },
 }
 FORBIDDEN = set(range(16, 21)) | {24, 26} | set(range(28, 33))

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Balance measurement: the autoplayer over N seeds on each route (one process per
-# route, side by side), then the idle player (starts the game, never presses a
-# button again). Prints the simulator's summary tables.
+# Balance measurement: every player (the autoplayer, the skilled and the novice
+# player, the idle player) on each route over N seeds, two simulator processes at a
+# time, at low priority. Prints the simulator's summary tables, in the order of
+# docs/balance.md.
 #   tools/levels/measure.sh [N] [SIMULATOR] [DATA]
-#   defaults: 100 seeds, build/kakera-sim, assets (the level files as edited)
+#   defaults: 40 seeds, build/kakera-sim, assets (the level files as edited)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-N=${1:-100}
+N=${1:-40}
 SIM=${2:-build/kakera-sim}
 DATA=${3:-assets}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
-"$SIM" --data "$DATA" --games "$N" --route B --report --quiet >"$OUT/B.txt" &
-"$SIM" --data "$DATA" --games "$N" --route C --report --quiet >"$OUT/C.txt" &
-wait
-echo "## Route B, $N seeds"; cat "$OUT/B.txt"
-echo; echo "## Route C, $N seeds"; cat "$OUT/C.txt"
-"$SIM" --data "$DATA" --games "$N" --input idle --report --quiet >"$OUT/idle.txt"
-echo; echo "## Idle player, $N seeds"; cat "$OUT/idle.txt"
+run() {  # input route
+  nice -n 10 "$SIM" --data "$DATA" --games "$N" --route "$2" --input "$1" --report >"$OUT/$1_$2.txt"
+}
+for input in auto skilled novice idle; do
+  run "$input" B &
+  run "$input" C &
+  wait
+done
+for input in auto skilled novice idle; do
+  for route in B C; do
+    echo "## $input, route $route, $N seeds"
+    echo
+    echo "\`kakera-sim --games $N --route $route --input $input --report\`"
+    grep -v '^game seed=' "$OUT/${input}_$route.txt"
+    echo
+  done
+done

@@ -24,18 +24,22 @@
 #include "player/weapon_catalogue.h"
 #include "player/weapon_choice.h"
 #include "player/weapons.h"
+#include "card_wish.h"
+#include "dodge_planner.h"
 #include "sim_common.h"
 #include "view/popups.h"
 
 namespace sim {
 
-enum InputMode : int { INPUT_AUTO = 0, INPUT_MONKEY, INPUT_IDLE, INPUT_REPLAY };
+enum InputMode : int { INPUT_AUTO = 0, INPUT_MONKEY, INPUT_IDLE, INPUT_REPLAY, INPUT_SKILLED, INPUT_NOVICE };
 
 inline const char* inputModeName(int m) {
   switch (m) {
     case INPUT_AUTO: return "auto";
     case INPUT_MONKEY: return "monkey";
     case INPUT_IDLE: return "idle";
+    case INPUT_SKILLED: return "skilled";
+    case INPUT_NOVICE: return "novice";
     default: return "replay";
   }
 }
@@ -58,18 +62,8 @@ constexpr double AUTO_HIGHEST_Y = 540.0; // it climbs no higher to shorten its s
 constexpr double AUTO_SHOT_GAP = 320.0;  // how far below a target it likes to be
 constexpr double FIGHTER_HALF_W = 8.0, FIGHTER_HALF_H = 20.0;  // half of the 16 x 40 hit box
 
-// How much the autoplayer wants a card: 0 means never buy it. New weapons come
-// first (cheap, and a slot of firepower each); the front shot's second level
-// changes nothing by itself, so it waits behind everything else.
-inline int cardWish(int32_t weaponId, int32_t ownedLevel) {
-  static constexpr int NEW_WISH[WEAPON_TYPE_COUNT] = {0, 70, 40, 100, 80, 50, 95};
-  static constexpr int UPGRADE_WISH[WEAPON_TYPE_COUNT] = {90, 60, 30, 85, 75, 45, 80};
-  if (weaponId < 0 || weaponId >= WEAPON_TYPE_COUNT) return 0;
-  if (ownedLevel <= 0) return NEW_WISH[weaponId];
-  if (ownedLevel >= MAX_LEVEL) return 0;
-  if (weaponId == WPN_FRONT_SHOT && ownedLevel == 1) return 20;
-  return UPGRADE_WISH[weaponId] - ownedLevel * 5;
-}
+static_assert(WISH_WEAPON_TYPES == WEAPON_TYPE_COUNT && WISH_MAX_LEVEL == MAX_LEVEL && WISH_FRONT_SHOT == WPN_FRONT_SHOT,
+              "card_wish.h follows the weapon catalogue");
 
 inline int32_t ownedLevel(int32_t weaponId) {
   for (int s = 0; s < MAX_SLOTS; ++s)
@@ -291,70 +285,10 @@ struct AutoPlayer {
   }
 
   uint32_t play() {
-    constexpr int H = AUTO_HORIZON_FRAMES;
-    constexpr int DIRS = 9;
-    static constexpr int DX[DIRS] = {0, 0, 0, -1, 1, -1, 1, -1, 1};
-    static constexpr int DY[DIRS] = {0, -1, 1, 0, 0, -1, -1, 1, 1};
-    static constexpr int LENGTHS[] = {2, 5, 10, H};
-    constexpr int LENGTH_COUNT = 4;
-    constexpr int PLANS = 1 + (DIRS - 1) * LENGTH_COUNT;
-
     const double px0 = player.x, py0 = player.y, s = player.speedX;
-    const double diag = static_cast<double>(DIAGONAL_FACTOR);
-
-    // Every plan: one direction for a while, then stay.
-    static double planX[PLANS][H + 1], planY[PLANS][H + 1];
-    static int planDir[PLANS];
-    int n = 0;
-    for (int d = 0; d < DIRS; ++d) {
-      int lengths = d == 0 ? 1 : LENGTH_COUNT;
-      for (int l = 0; l < lengths; ++l) {
-        double f = (DX[d] != 0 && DY[d] != 0) ? diag : 1.0;
-        double x = px0, y = py0;
-        planX[n][0] = x;
-        planY[n][0] = y;
-        for (int t = 1; t <= H; ++t) {
-          if (d != 0 && t <= LENGTHS[l]) {
-            x += DX[d] * f * s;
-            y += DY[d] * f * s;
-            if (x < PLAYER_MIN_X) x = PLAYER_MIN_X;
-            if (x > PLAYER_MAX_X) x = PLAYER_MAX_X;
-            if (y < PLAYER_MIN_Y) y = PLAYER_MIN_Y;
-            if (y > PLAYER_MAX_Y) y = PLAYER_MAX_Y;
-          }
-          planX[n][t] = x;
-          planY[n][t] = y;
-        }
-        planDir[n] = d;
-        ++n;
-      }
-    }
-
-    double danger[PLANS] = {}, bonus[PLANS] = {};
-    const int blink = player.blinkFrames;
-    // One moving box against every plan: the first frame of contact weighs in as
-    // danger (sooner is worse) or, for a good item, as a bonus. The blink after a
-    // collision protects from enemies only; items are picked up regardless.
-    auto sweep = [&](double qx, double qy, double vx, double vy, double halfW, double halfH, int safeUntil,
-                     double weight, bool good, bool blinkProtects) {
-      double reach = halfW + FIGHTER_HALF_W + AUTO_MARGIN + (std::fabs(vx) + s) * H;
-      if (std::fabs(qx - px0) > reach) return;
-      double reachY = halfH + FIGHTER_HALF_H + AUTO_MARGIN + (std::fabs(vy) + s) * H;
-      if (std::fabs(qy - py0) > reachY) return;
-      for (int p = 0; p < n; ++p) {
-        for (int t = 1; t <= H; ++t) {
-          if (t < safeUntil || (blinkProtects && t < blink)) continue;
-          double ex = qx + vx * t, ey = qy + vy * t;
-          if (std::fabs(ex - planX[p][t]) < halfW + FIGHTER_HALF_W + AUTO_MARGIN &&
-              std::fabs(ey - planY[p][t]) < halfH + FIGHTER_HALF_H + AUTO_MARGIN) {
-            double w = static_cast<double>(H + 1 - t);
-            if (good) bonus[p] += weight * w;
-            else danger[p] += weight * w * w;
-            break;
-          }
-        }
-      }
-    };
+    PlanFighter fighter{px0, py0, s, static_cast<double>(DIAGONAL_FACTOR), PLAYER_MIN_X, PLAYER_MAX_X,
+                        PLAYER_MIN_Y, PLAYER_MAX_Y, player.blinkFrames};
+    DodgePlanner planner(fighter, AUTO_HORIZON_FRAMES, AUTO_MARGIN);
 
     for (int i = 0; i < ENEMY_COUNT; ++i) {
       const EnemySlot& e = enemies[i];
@@ -366,14 +300,14 @@ struct AutoPlayer {
         hw = e.frameW / 2;
         hh = e.frameH / 2;
       }
-      sweep(e.x, e.y, vx, vy, hw, hh, e.safeTimer, 1.0, false, true);
+      planner.sweep(e.x, e.y, vx, vy, hw, hh, e.safeTimer, 1.0, false, true);
     }
     for (int k = 0; k < ITEM_COUNT; ++k) {
       const ItemSlot& it = items[k];
       if (!it.used) continue;
       double worth = isExpReward(it.reward) ? it.value / 200.0 : static_cast<double>(it.value);
-      if (worth < 0) sweep(it.x, it.y, 0, 2, it.hitW / 2, it.hitH / 2, 0, -worth / 10.0, false, false);
-      else if (worth > 0) sweep(it.x, it.y, 0, 2, it.hitW / 2, it.hitH / 2, 0, worth, true, false);
+      if (worth < 0) planner.sweep(it.x, it.y, 0, 2, it.hitW / 2, it.hitH / 2, 0, -worth / 10.0, false, false);
+      else if (worth > 0) planner.sweep(it.x, it.y, 0, 2, it.hitW / 2, it.hitH / 2, 0, worth, true, false);
     }
 
     double gy = AUTO_HOME_Y;
@@ -393,24 +327,12 @@ struct AutoPlayer {
       }
     }
 
-    int best = 0;
-    double bestCost = 1e300;
-    for (int p = 0; p < n; ++p) {
-      double goal = 0;
-      for (int t = 1; t <= H; ++t) goal += std::fabs(planX[p][t] - gx) + 0.5 * std::fabs(planY[p][t] - gy);
-      goal /= H;
-      double cost = danger[p] * 1000.0 + goal - bonus[p] * 20.0;
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = p;
-      }
-    }
-    int d = planDir[best];
+    int d = planner.best(gx, gy);
     uint32_t b = BTN_3;  // keep firing
-    if (DX[d] < 0) b |= BTN_LEFT;
-    if (DX[d] > 0) b |= BTN_RIGHT;
-    if (DY[d] < 0) b |= BTN_UP;
-    if (DY[d] > 0) b |= BTN_DOWN;
+    if (PLAN_DX[d] < 0) b |= BTN_LEFT;
+    if (PLAN_DX[d] > 0) b |= BTN_RIGHT;
+    if (PLAN_DY[d] < 0) b |= BTN_UP;
+    if (PLAN_DY[d] > 0) b |= BTN_DOWN;
     return b;
   }
 };

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "flow/world.h"
 #include "invariants.h"
 #include "kit/headless/headless_kit.h"
+#include "look.h"
+#include "modelled_player.h"
 #include "main/frame_loop.h"
 #include "view/background.h"
 #include "replay.h"
@@ -75,6 +78,14 @@ inline GameResult runGame(const SimConfig& cfg) {
   autoPlayer.route = cfg.route;
   Monkey monkey(cfg.seed);
   IdlePlayer idle;
+  // The skilled and the novice player see only the screen (look.h, screen_view.h).
+  std::unique_ptr<ModelledPlayer> person;
+  std::unique_ptr<ScreenView> screen;
+  if (cfg.input == INPUT_SKILLED || cfg.input == INPUT_NOVICE) {
+    person = std::make_unique<ModelledPlayer>(cfg.input == INPUT_SKILLED ? SKILLED_LIMITS : NOVICE_LIMITS, cfg.seed,
+                                              cfg.route);
+    screen = std::make_unique<ScreenView>();
+  }
   InvariantChecker checker;
   checker.game = cfg.seed;
   StageObserver observer;
@@ -103,6 +114,11 @@ inline GameResult runGame(const SimConfig& cfg) {
       case INPUT_REPLAY: mask = playV2 ? 0 : cfg.replay->masks[static_cast<size_t>(frame)]; break;  // version 2: the player answers
       case INPUT_MONKEY: mask = kitMask(monkey.next()); break;
       case INPUT_IDLE: mask = kitMask(idle.next()); break;
+      case INPUT_SKILLED:
+      case INPUT_NOVICE:
+        lookAtScreen(screen.get());
+        mask = kitMask(person->next(*screen));
+        break;
       default: mask = kitMask(autoPlayer.next()); break;
     }
     hlSetPad(mask);
