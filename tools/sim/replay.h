@@ -27,6 +27,9 @@
 namespace sim {
 
 constexpr int REPLAY_VERSION = 1;
+// More frames than any game needs (46 hours at 60 frames a second, 40 MB of
+// masks): a short corrupt file cannot make the reader exhaust memory.
+constexpr size_t MAX_REPLAY_FRAMES = 10000000;
 
 struct Replay {
   uint64_t seed = 1;
@@ -87,7 +90,7 @@ inline bool readReplay(const std::string& path, Replay* r, std::string* err) {
       }
       unsigned mask = 0;
       unsigned long long count = 0;
-      if (std::sscanf(line, "%x %llu", &mask, &count) != 2 || count == 0 || count > 10000000ull) {
+      if (std::sscanf(line, "%x %llu", &mask, &count) != 2 || count == 0 || count > MAX_REPLAY_FRAMES - r->masks.size()) {
         std::fclose(f);
         return fail("bad mask line " + std::to_string(lineNo));
       }
