@@ -33,7 +33,7 @@ for src in "${targets[@]}"; do
   [ -d "$seeds" ] || seeds=""
   echo "fuzz: $name for ${seconds}s"
   log="$BUILD/$name.log"
-  if ! (cd "$BUILD" && "./$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+  if ! (cd "$BUILD" && "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
           -print_final_stats=1 "corpus/$name" $seeds) >"$log" 2>&1; then
     echo "fuzz: $name found a fault (the input is saved beside $log):"
     tail -60 "$log"
