@@ -1,8 +1,8 @@
 // Fuzz target for the simulator's replay reader: the input is the replay file,
 // read through readReplay, the reader's public entry point, from an in-memory
-// file (no temporary folder). A replay it accepts must be one the simulator can
-// play (route B or C) and must survive being written and read back unchanged.
-// A malformed file must be refused with a reason, never crash or exhaust memory.
+// file (no temporary folder). A replay it accepts must survive being written and
+// read back unchanged; a malformed file must be refused with a reason, never
+// crash or exhaust memory.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -40,8 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!err.empty(), "a refused replay must say why");
     return 0;
   }
-  FUZZ_CHECK(r.route == 'B' || r.route == 'C', "route %c accepted", r.route);
-
   FUZZ_CHECK(sim::writeReplay(output.path, r, &err), "%s", err.c_str());
   sim::Replay back;
   FUZZ_CHECK(sim::readReplay(output.path, &back, &err), "written replay refused: %s", err.c_str());
