@@ -220,8 +220,11 @@ TEST(Replays, BrokenFilesAreRefused) {
       {"bad_route", "kakera-replay 1\nseed 1\nroute D\nframes 1\nmasks\n0 1\nend\n"},
       {"bad_mask_line", "kakera-replay 1\nseed 1\nroute B\nframes 1\nmasks\nzz\nend\n"},
       {"unknown_line", "kakera-replay 1\nseed 1\nroute B\nspeed 2\nframes 1\nmasks\n0 1\nend\n"},
-      // Within the limit line by line, past it together: refused, not gigabytes of masks.
-      {"too_many_frames", "kakera-replay 1\nseed 1\nroute B\nmasks\n0 9999999\n0 2\nend\n"},
+      // Within the limit line by line, sixty million frames together: refused, not
+      // gigabytes of masks.
+      {"too_many_frames",
+       "kakera-replay 1\nseed 1\nroute B\nmasks\n0 9999999\n0 9999999\n0 9999999\n0 9999999\n0 9999999\n"
+       "0 9999999\nend\n"},
   };
   for (const Case& c : cases) {
     sim::Replay r;
