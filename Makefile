@@ -37,10 +37,21 @@ test-plain: setup-test build
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAKERA_SANITIZE=ON -DKAKERA_BENCH=OFF $(CMAKE_FLAGS)
 
+# Leak detection is on for every sanitized test but these four. They start SDL's
+# renderer, which loads the system's OpenGL/EGL drivers and unloads them again at
+# SDL_Quit: what the drivers allocated then looks leaked (with the drivers kept
+# loaded through LD_PRELOAD nothing leaks), and once a library is unloaded no
+# suppression entry can name it. Our own leaks are caught by the other tests.
+SAN_NO_LEAK_TESTS = ^(AssetDecoding\.EveryPictureDecodesToItsFileSize|AssetDecoding\.EverySoundDecodes|SdlKitWindow\.ClosingTheWindowEndsThePump|SdlKitWindow\.NoDisplayMeansKitInitFails)$$
+
 test-san: setup-test $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) -E '^e2e_|$(SAN_NO_LEAK_TESTS)'
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^e2e_'
+		ctest --output-on-failure -j $(JOBS) -R '$(SAN_NO_LEAK_TESTS)'
 
 test: test-plain test-san fuzz test-web
 

@@ -1,5 +1,5 @@
 // Fuzz target for the boss file reader and the two bosses that run on what it
-// read: the input becomes text/bossA5.csv under a temporary data root, is read
+// read: the input becomes text/bossA5.csv served from memory, is read
 // on stage 15 (and on stage 25 every other run), and a few hundred frames of the
 // boss, the enemy updates and the drawing run on it with shots aimed at the
 // first entries. Any crash, hang or undefined behaviour is a finding.
@@ -29,11 +29,9 @@ constexpr int FRAMES_PER_RUN = 400;
 // within the frames of one run.
 enum Variant { STAGE15_AS_READ, STAGE25_AS_READ, STAGE15_DYING, STAGE25_LEAVING, STAGE25_DYING, VARIANT_COUNT };
 
-std::string dataRoot;
 int32_t bossImages[BOSS_IMAGE_COUNT], enemyImages[ENEMY_IMAGE_COUNT], enemyShotImages[ENEMY_SHOT_IMAGE_COUNT];
 
-// Once: the pictures the bosses and enemies size themselves by, then a
-// temporary folder for the boss file.
+// Once: the pictures the bosses and enemies size themselves by.
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
@@ -41,8 +39,6 @@ void setUpOnce() {
   fuzzLoadImages("image/boss**.png", bossImages, BOSS_IMAGE_COUNT);
   fuzzLoadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
   fuzzLoadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
-  dataRoot = fuzzMakeDataRoot("boss");
-  hlSetDataRoot(dataRoot.c_str());
 }
 
 // The countdowns the bosses rely on (safe timers, the flash's age, contact
@@ -76,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  fuzzWriteDataFile(dataRoot, "text/bossA5.csv", data, size);
+  fuzzServeDataFile("text/bossA5.csv", data, size);
 
   hlClearRecords();
   hlSeed(1);

@@ -1,5 +1,5 @@
 // Fuzz target for the reward lottery reader: the input becomes
-// text/enemyRewardGacha.csv under a temporary data root; the rows are read, the
+// text/enemyRewardGacha.csv served from memory; the rows are read, the
 // pools of areas 1 and 2 are built, enemies of every drop pattern (and two that
 // have none) are rolled for, and the items fall for a while with the fighter
 // among them. Any crash, hang, write outside a table or undefined behaviour is a
@@ -21,13 +21,9 @@ constexpr int ROLLS_PER_PATTERN = 4;
 constexpr int ITEM_FRAMES = 40;
 constexpr int32_t PATTERNS[] = {0, 1, 2, 3, 4, -1, 5};
 
-std::string dataRoot;
-
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
-  dataRoot = fuzzMakeDataRoot("rewards");
-  hlSetDataRoot(dataRoot.c_str());
 }
 }  // namespace
 
@@ -37,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  fuzzWriteDataFile(dataRoot, "text/enemyRewardGacha.csv", data, size);
+  fuzzServeDataFile("text/enemyRewardGacha.csv", data, size);
 
   hlClearRecords();
   hlSeed(size);

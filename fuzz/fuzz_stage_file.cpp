@@ -1,5 +1,5 @@
 // Fuzz target for the stage file reader and the enemies that run on what it
-// read: the input becomes text/stageA1.csv under a temporary data root, is read
+// read: the input becomes text/stageA1.csv served from memory, is read
 // into a freshly reset table, and sixty frames of enemy behaviour (on an
 // ordinary stage, and on stage 25 every other run) and drawing follow, with the
 // fighter in the field and a shot aimed at the first entry. Any crash, hang or
@@ -24,19 +24,15 @@
 namespace {
 constexpr int FRAMES_PER_RUN = 60;
 
-std::string dataRoot;
 int32_t enemyImages[ENEMY_IMAGE_COUNT], enemyShotImages[ENEMY_SHOT_IMAGE_COUNT];
 
-// Once: the pictures the enemies size themselves by, then a temporary folder
-// for the stage file.
+// Once: the pictures the enemies size themselves by.
 void setUpOnce() {
   hlReset();
   hlSetRecording(false);
   hlSetDataRoot(fuzzAssetsFolder().c_str());
   fuzzLoadImages("image/enemy**.png", enemyImages, ENEMY_IMAGE_COUNT);
   fuzzLoadImages("image/e_bullet**.png", enemyShotImages, ENEMY_SHOT_IMAGE_COUNT);
-  dataRoot = fuzzMakeDataRoot("stage");
-  hlSetDataRoot(dataRoot.c_str());
 }
 }  // namespace
 
@@ -47,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
     ready = true;
   }
-  fuzzWriteDataFile(dataRoot, "text/stageA1.csv", data, size);
+  fuzzServeDataFile("text/stageA1.csv", data, size);
 
   hlClearRecords();
   hlSeed(1);

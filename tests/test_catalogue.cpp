@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -61,14 +62,28 @@ TEST(Catalogue, NumberedFileNames) {
 
 TEST(Catalogue, PaletteAndStarColours) {
   freshWorld();
-  EXPECT_EQ(colWhite, gfxColor(255, 255, 255));
-  EXPECT_EQ(colOrange, gfxColor(255, 165, 0));
-  EXPECT_EQ(colBrick, gfxColor(177, 60, 44));
-  EXPECT_EQ(colRaspberry, gfxColor(175, 2, 119));
-  EXPECT_EQ(colBlackNavy, gfxColor(0, 0, 32));
-  EXPECT_EQ(colDarkMaroon, gfxColor(51, 0, 0));
+  struct Case {
+    const char* name;
+    const KitColour& colour;
+    int r, g, b;
+  };
+  const Case palette[] = {
+      {"colWhite", colWhite, 255, 255, 255},      {"colRed", colRed, 255, 0, 0},
+      {"colMaroon", colMaroon, 128, 0, 0},        {"colDarkMaroon", colDarkMaroon, 51, 0, 0},
+      {"colLime", colLime, 0, 255, 0},            {"colGreen", colGreen, 0, 153, 0},
+      {"colDarkGreen", colDarkGreen, 0, 51, 0},   {"colBlue", colBlue, 0, 0, 255},
+      {"colNavy", colNavy, 0, 0, 128},            {"colDarkNavy", colDarkNavy, 0, 0, 64},
+      {"colBlackNavy", colBlackNavy, 0, 0, 32},   {"colYellow", colYellow, 255, 255, 0},
+      {"colMagenta", colMagenta, 255, 0, 255},    {"colCyan", colCyan, 0, 255, 255},
+      {"colOrange", colOrange, 255, 165, 0},      {"colGray", colGray, 128, 128, 128},
+      {"colDarkGray", colDarkGray, 64, 64, 64},   {"colBrick", colBrick, 177, 60, 44},
+      {"colRaspberry", colRaspberry, 175, 2, 119},
+  };
+  static_assert(std::size(palette) == 19, "the palette has nineteen colours");
+  for (const Case& c : palette)
+    EXPECT_EQ(c.colour, gfxColor(c.r, c.g, c.b)) << c.name << " must be (" << c.r << ", " << c.g << ", " << c.b << ")";
   const KitColour stars[STAR_COLOUR_COUNT] = {colWhite, colRed, colLime, colBlue, colYellow, colMagenta, colCyan};
-  for (int i = 0; i < STAR_COLOUR_COUNT; ++i) EXPECT_EQ(starColours[i], stars[i]) << i;
+  for (int i = 0; i < STAR_COLOUR_COUNT; ++i) EXPECT_EQ(starColours[i], stars[i]) << "star colour " << i;
 }
 
 class LoadedCatalogue : public AssetWorldTest {};
@@ -115,30 +130,55 @@ TEST_F(LoadedCatalogue, ImagesInLoadOrderWithTheirFiles) {
 
 TEST_F(LoadedCatalogue, SoundsWithFilesVolumesAndOrder) {
   struct Case {
-    int32_t handle;
+    const char* name;
+    const int32_t& handle;
     const char* file;
     int volume;
   };
+  // Every sound in load order, each with three play buffers of its own.
   const Case cases[] = {
-      {bgmTitle, "sound/tune_bgm_neorock73.ogg", 112},  {bgmStage, "sound/tune_bgm_fantasy11.ogg", 112},
-      {bgmEnding, "sound/tune_bgm_fantasy05.ogg", 112}, {seShotSide, "sound/手裏剣を投げる.mp3", 124},
-      {seShotMissile, "sound/ドアを蹴破る.mp3", 104},   {seShotBomb, "sound/大砲2.mp3", 109},
-      {seBombBurst, "sound/爆発1.mp3", 114},            {seStrike, "sound/打撃6.mp3", 184},
-      {seStart, "sound/決定ボタンを押す24.mp3", 128},   {seGameOver, "sound/ドーン.mp3", 148},
-      {sePause, "sound/決定ボタンを押す37.mp3", 128},   {seRefuse, "sound/ビープ音4.mp3", 144},
-      {sePenalty, "sound/ビープ音4.mp3", 144},          {seCursor, "sound/カーソル移動1.mp3", 144},
+      {"bgmTitle", bgmTitle, "sound/tune_bgm_neorock73.ogg", 112},
+      {"bgmStage", bgmStage, "sound/tune_bgm_fantasy11.ogg", 112},
+      {"bgmEnding", bgmEnding, "sound/tune_bgm_fantasy05.ogg", 112},
+      {"seCursor", seCursor, "sound/カーソル移動1.mp3", 144},
+      {"seDecide", seDecide, "sound/決定ボタンを押す12.mp3", 144},
+      {"seWeaponGet", seWeaponGet, "sound/決定ボタンを押す14.mp3", 144},
+      {"seRefuse", seRefuse, "sound/ビープ音4.mp3", 144},
+      {"seShotFront", seShotFront, "sound/ショット.mp3", 144},
+      {"seShotSide", seShotSide, "sound/手裏剣を投げる.mp3", 124},
+      {"seShotBack", seShotBack, "sound/ナイフを投げる.mp3", 124},
+      {"seShotMissile", seShotMissile, "sound/ドアを蹴破る.mp3", 104},
+      {"seShotBomb", seShotBomb, "sound/大砲2.mp3", 109},
+      {"seBombBurst", seBombBurst, "sound/爆発1.mp3", 114},
+      {"seLaser", seLaser, "sound/レーザー.mp3", 144},
+      {"seEnemyFire", seEnemyFire, "sound/拳銃を撃つ.mp3", 144},
+      {"seBossFire1", seBossFire1, "sound/火炎魔法1.mp3", 144},
+      {"seBossFire2", seBossFire2, "sound/水ぶくぶく2.mp3", 144},
+      {"seHit", seHit, "sound/ショット命中.mp3", 144},
+      {"seExplosion", seExplosion, "sound/爆発2.mp3", 144},
+      {"seBigExplosion", seBigExplosion, "sound/爆発4.mp3", 144},
+      {"seBlocked", seBlocked, "sound/刀で打ち合う1.mp3", 144},
+      {"seStrike", seStrike, "sound/打撃6.mp3", 184},
+      {"seItemGet", seItemGet, "sound/アイテムを入手1.mp3", 144},
+      {"seStageClear", seStageClear, "sound/ステータス上昇魔法2.mp3", 144},
+      {"seTimeGain", seTimeGain, "sound/ゲージ回復2.mp3", 144},
+      {"sePenalty", sePenalty, "sound/ビープ音4.mp3", 144},
+      {"seStart", seStart, "sound/決定ボタンを押す24.mp3", 128},
+      {"seGameOver", seGameOver, "sound/ドーン.mp3", 148},
+      {"sePause", sePause, "sound/決定ボタンを押す37.mp3", 128},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(hlSoundPath(c.handle), c.file);
-    EXPECT_EQ(hlSoundVolume(c.handle), c.volume) << c.file;
-  }
+  static_assert(std::size(cases) == SOUND_COUNT, "every sound of the catalogue");
   int expected = bgmTitle;
-  for (const SoundEntry& s : SOUND_CATALOGUE) {
-    EXPECT_EQ(*s.handle, expected) << s.file;
-    EXPECT_EQ(hlSoundVolume(*s.handle), s.volume) << s.file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.handle, expected) << c.name << " is loaded out of order";
+    EXPECT_EQ(hlSoundPath(c.handle), c.file) << c.name << " plays the wrong file";
+    EXPECT_EQ(hlSoundVolume(c.handle), c.volume) << c.name << " has the wrong volume";
+    EXPECT_EQ(hlSoundBuffers(c.handle), SOUND_BUFFERS) << c.name << " must sound up to three times at once";
     ++expected;
   }
-  EXPECT_EQ(SOUND_CATALOGUE[SOUND_COUNT - 1].handle, &sePause);
+  EXPECT_EQ(SOUND_BUFFERS, 3);
+  for (int i = 0; i < SOUND_COUNT; ++i) EXPECT_EQ(SOUND_CATALOGUE[i].handle, &cases[i].handle) << cases[i].name;
 }
 
 TEST_F(LoadedCatalogue, TwoHandlesFromOneFileAreIndependent) {

@@ -2,6 +2,7 @@
 // explosion table, the spark's wait and fall, the strip's frames by age and the
 // flash's one big bang.
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "player/player.h"
@@ -156,6 +157,54 @@ TEST_F(EffectsTest, SparksAtTheFighterArePaleBlueAndInRange) {
   EXPECT_EQ(particles[SPARKS_PER_HIT].active, 0);
 }
 
+// A spark moves by sin(angle) x speed across and cos(angle) x speed down each
+// frame (0 degrees straight down, positive angles toward +x), drawn as a filled
+// square of its size in its own pale blue.
+TEST_F(EffectsTest, SparksMoveAlongTheirAngleInTheirOwnPaleBlue) {
+  struct Case {
+    double angle;
+    int speed, size;
+    int x1, y1, x2, y2;  // the square after one frame, from (600.5, 400.25)
+    int x1b, y1b;        // its top-left after a second frame
+  };
+  const Case cases[] = {
+      {30, 6, 3, 603, 405, 606, 408, 606, 410},   // 3.0 across, 5.20 down per frame
+      {-45, 6, 2, 596, 404, 598, 406, 592, 408},  // 4.24 across to the left, 4.24 down
+      {22.5, 6, 5, 602, 405, 607, 410, 605, 411}, // 2.30 across, 5.54 down
+      {0, 8, 1, 600, 408, 601, 409, 600, 416},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "spark at " << c.angle << " degrees, speed " << c.speed);
+    freshCombatWorld();
+    shots[2].x = 600.5;
+    shots[2].y = 400.25;
+    spawnSparks(2, 0);
+    Particle& p = particles[0];
+    for (int k = 1; k < SPARKS_PER_HIT; ++k) particles[k] = {};
+    bool paleBlue = false;
+    for (int shade = 192; shade <= 255; ++shade) paleBlue = paleBlue || p.colour == gfxColor(shade, shade, 255);
+    EXPECT_TRUE(paleBlue) << "a spark is (c, c, 255) with c in 192..255";
+    p.angle = c.angle;
+    p.speed = c.speed;
+    p.size = c.size;
+    p.life = 20;
+    hlClearRecords();
+    updateParticles();
+    auto rects = drawsOf("gfxRect");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].colour, p.colour) << "drawn in its own colour";
+    EXPECT_EQ(rects[0].a[4], 1) << "filled";
+    EXPECT_EQ((std::vector<int>{rects[0].a[0], rects[0].a[1], rects[0].a[2], rects[0].a[3]}),
+              (std::vector<int>{c.x1, c.y1, c.x2, c.y2}));
+    hlClearRecords();
+    updateParticles();
+    rects = drawsOf("gfxRect");
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].a[0], c.x1b) << "second frame x";
+    EXPECT_EQ(rects[0].a[1], c.y1b) << "second frame y";
+  }
+}
+
 TEST_F(EffectsTest, AFullParticleTableDropsSparks) {
   for (int k = 0; k < PARTICLE_COUNT - 2; ++k) particles[k].active = 1;
   spawnSparks(0, 1);
@@ -194,6 +243,78 @@ TEST_F(EffectsTest, BossFlashBangsOnceAtAge60AndEndsAt360) {
   EXPECT_EQ(maxLines, FLASH_RAY_COUNT);
   EXPECT_EQ(flashRays[FLASH_RAY_COUNT].alpha, 0);  // the disc record cleared
   EXPECT_EQ(flashRays[FLASH_RAY_COUNT].width, 0);
+}
+
+// What the flash looks like at given ages: a ray drawn for k frames is
+// 3k opaque (the kit holds 255 at most) and trunc(0.2k) thick up to 10; the disc,
+// from age 60, has radius 6 per frame up to 726 and fades in by 3 per frame; from
+// age 270 it keeps its size and fades out by 3 per frame.
+TEST_F(EffectsTest, BossFlashBlendThicknessAndRadiusByAge) {
+  Explosion& f = explosions[0];
+  f.active = 1;
+  f.flags |= FLAG_BOSS_FLASH;
+  f.x = 640.5;
+  f.y = 200.75;
+  f.age = 1;
+  drawBossFlash();  // sets the rays up
+  for (int r = 0; r < FLASH_RAY_COUNT; ++r) flashRays[r].startAge = 1000;  // only ray 0 shows
+  flashRays[0].startAge = 5;
+  flashRays[0].angle = 180;  // pointing left
+
+  struct RayCase {
+    int age, blend, thickness;
+  };
+  const RayCase rays[] = {{4, -1, -1}, {5, 3, 0},    {7, 9, 0},     {12, 24, 1},   {17, 39, 2},
+                          {27, 69, 4}, {64, 180, 10}, {89, 255, 10}, {269, 255, 10}, {270, -1, -1}};
+  struct DiscCase {
+    int age, blend, radius;
+  };
+  const DiscCase discs[] = {{59, -1, -1},    {60, 3, 6},      {61, 6, 12},     {100, 123, 246}, {179, 255, 720},
+                            {180, 255, 726}, {269, 255, 726}, {270, 255, 726}, {300, 165, 726}, {355, 0, 726},
+                            {359, 0, 726},   {360, -1, -1}};
+  size_t nextRay = 0, nextDisc = 0;
+  for (int age = 2; age <= 360; ++age) {
+    f.age = age;
+    hlClearRecords();
+    drawBossFlash();
+    if (nextRay < std::size(rays) && rays[nextRay].age == age) {
+      const RayCase& c = rays[nextRay++];
+      SCOPED_TRACE(testing::Message() << "ray at flash age " << age);
+      const auto lines = drawsOf("gfxLine");
+      if (c.blend < 0) {
+        EXPECT_TRUE(lines.empty());
+      } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].blendMode, BLEND_ALPHA);
+        EXPECT_EQ(lines[0].blendValue, c.blend) << "ray opacity";
+        EXPECT_DOUBLE_EQ(lines[0].d[0], c.thickness) << "ray thickness";
+        EXPECT_EQ(lines[0].colour, colWhite);
+        EXPECT_EQ((std::vector<int>{lines[0].a[0], lines[0].a[1], lines[0].a[2], lines[0].a[3]}),
+                  (std::vector<int>{-79, 200, 640, 200}))
+            << "720 pixels long, from its far end to the centre";
+      }
+    }
+    if (nextDisc < std::size(discs) && discs[nextDisc].age == age) {
+      const DiscCase& c = discs[nextDisc++];
+      SCOPED_TRACE(testing::Message() << "disc at flash age " << age);
+      const auto circles = drawsOf("gfxCircle");
+      if (c.blend < 0) {
+        EXPECT_TRUE(circles.empty());
+      } else {
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(circles[0].blendMode, BLEND_ALPHA);
+        EXPECT_EQ(circles[0].blendValue, c.blend) << "disc opacity";
+        EXPECT_EQ(circles[0].a[2], c.radius) << "disc radius";
+        EXPECT_EQ(circles[0].a[0], 640);
+        EXPECT_EQ(circles[0].a[1], 200);
+        EXPECT_EQ(circles[0].a[3], 1) << "filled";
+        EXPECT_DOUBLE_EQ(circles[0].d[0], 1.0) << "line thickness";
+        EXPECT_EQ(circles[0].colour, colWhite);
+      }
+    }
+  }
+  EXPECT_EQ(nextRay, std::size(rays));
+  EXPECT_EQ(nextDisc, std::size(discs));
 }
 
 TEST_F(EffectsTest, BossFlashDrawsNothingWithoutItsFlag) {

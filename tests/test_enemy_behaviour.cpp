@@ -503,6 +503,44 @@ TEST_F(EnemyBehaviour, WanderersBounceOffTargetsButNeverOffProjectiles) {
   }
 }
 
+// Entries that are still untouchable (a safe timer above 0: returning, or a
+// wanderer waiting above the screen) are no obstacle, and an untouchable wanderer
+// bounces off nothing.
+TEST_F(EnemyBehaviour, WanderersDoNotBounceOffUntouchableEntries) {
+  struct Case {
+    const char* what;
+    int32_t otherKind, otherState, otherSafe, ownSafe;
+    bool bounces;
+  };
+  const Case cases[] = {
+      {"a target that can be touched", KIND_TARGET, ENEMY_HOLD, 0, 0, true},
+      {"a target with one untouchable frame left", KIND_TARGET, ENEMY_HOLD, 1, 0, false},
+      {"a target flying back up", KIND_TARGET, 8, 60, 0, false},
+      {"a wanderer waiting above the screen", KIND_WANDERER, ENEMY_WAITING, 120, 0, false},
+      {"a wandering wanderer", KIND_WANDERER, ENEMY_WANDER, 0, 0, true},
+      {"a target, by a wanderer that is untouchable itself", KIND_TARGET, ENEMY_HOLD, 0, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetEnemyTable();
+    resetEnemyCooldowns();
+    EnemySlot& o = enemies[0];
+    o.state = c.otherState;
+    o.kind = c.otherKind;
+    o.type = c.otherKind == KIND_WANDERER ? 5 : 1;
+    o.x = 640;
+    o.y = 300;
+    o.hitW = o.hitH = 40;
+    o.safeTimer = c.otherSafe;
+    EnemySlot& a = wanderer(1, 5, 645, 305, 30);
+    a.safeTimer = c.ownSafe;
+    bounceWanderers(1);
+    EXPECT_EQ(pairCooldown[1][0], c.bounces ? 10 : 0);
+    EXPECT_EQ(a.angleDeg == 30.0, !c.bounces) << "heading " << a.angleDeg;
+    EXPECT_EQ(a.x == 645.0, !c.bounces) << "a bounce steps back";
+  }
+}
+
 TEST_F(EnemyBehaviour, SinglePrecisionDistanceDecidesTheBounce) {
   // 0.99999999 apart: the single-precision difference is 1.0, so boxes of
   // width 2 + 0 (halves 1 + 0) do not touch; the double difference would.

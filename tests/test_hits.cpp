@@ -1,6 +1,7 @@
 // Hits, kills and drops: shots against one enemy, piercing shots and their
 // contact records, the fighter touching enemies and projectiles, kills with their
 // explosion, roll, count and splitting, the half-way rule and the boss cases.
+#include <cmath>
 #include <vector>
 
 #include "enemy/bosses.h"
@@ -174,6 +175,73 @@ TEST_F(HitsTest, ANormalShotOverTwoEnemiesHurtsOnlyTheFirstTested) {
   testEnemyHits(6);
   EXPECT_EQ(enemies[5].hp, 93);
   EXPECT_EQ(enemies[6].hp, 100);
+}
+
+// A burst or a beam passes through: two enemies of one type under it are both
+// hurt, each with its own contact record, and both are hurt again together
+// after the re-hit cool-down.
+TEST_F(HitsTest, APiercingShotOverTwoEnemiesOfOneTypeHurtsEach) {
+  for (int32_t kind : {SHOT_BURST, SHOT_LASER}) {
+    SCOPED_TRACE(kind == SHOT_BURST ? "burst" : "laser beam");
+    freshCombatWorld();
+    stageNo = 11;
+    placeEnemy(5, 640, 300, 100, KIND_TARGET, 4);
+    placeEnemy(6, 640, 300, 100, KIND_TARGET, 4);
+    ShotSlot& s = placeShot(2, kind, 640, 300, 7, 64, 64);
+    s.beamLeft = 640 - 32;  // the beam is tested at the centre of its rectangle
+    s.beamTop = 300 - 32;
+    for (int frame = 1; frame <= 16; ++frame) {
+      advanceContactCounters();
+      testEnemyHits(5);
+      testEnemyHits(6);
+    }
+    EXPECT_EQ(enemies[5].hp, 86) << "the first enemy, hurt on frames 1 and 16";
+    EXPECT_EQ(enemies[6].hp, 86) << "the second enemy of the same type, hurt on frames 1 and 16";
+    EXPECT_EQ(shots[2].used, 1) << "the shot passes through";
+    EXPECT_EQ(contacts[0].enemyIndex, 5);
+    EXPECT_EQ(contacts[1].enemyIndex, 6);
+  }
+}
+
+// A shot that bounces a wanderer sends it back two steps and turns it to
+// -(jitter - 15 + heading) degrees, jitter 0..30, moving at its new random speed.
+TEST_F(HitsTest, AWandererBouncedByAShotTakesTheMirroredHeadingWithJitter) {
+  struct Case {
+    double heading;
+    int jitter;  // the first random draw
+  };
+  const Case cases[] = {{40, 0}, {40, 29}, {-100, 15}, {0, 7}, {170, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heading " << c.heading << ", jitter " << c.jitter);
+    freshCombatWorld();
+    EnemySlot& w = placeEnemy(3, 500, 300, 1000, KIND_WANDERER, 6, 64);
+    w.state = 10;
+    w.angleDeg = c.heading;
+    w.angleRad = c.heading * 3.1415927410125732 / 180.0;
+    w.speed = 3;
+    w.vx = std::sin(w.angleRad) * 3;
+    w.vy = std::cos(w.angleRad) * 3;
+    const double x = w.x - 2 * w.vx, y = w.y - 2 * w.vy;
+    placeShot(0, SHOT_BURST, 500, 300, 1, 64, 64);
+    for (Particle& p : particles) p.active = 1;  // no sparks, so the bounce makes the first random draw
+    int seed = 1;
+    while (seed < 100000) {
+      hlSeed(seed);
+      if (randUpTo(30) == c.jitter) break;
+      ++seed;
+    }
+    hlSeed(seed);
+    testEnemyHits(3);
+    const double expected = -(c.jitter - 15 + c.heading);
+    EXPECT_DOUBLE_EQ(enemies[3].angleDeg, expected) << "heading after the bounce";
+    EXPECT_DOUBLE_EQ(enemies[3].angleRad, expected * 3.1415927410125732 / 180.0);
+    EXPECT_GE(enemies[3].speed, 2);
+    EXPECT_LE(enemies[3].speed, 4) << "a medium wanderer moves at 2..4";
+    EXPECT_NEAR(enemies[3].vx, std::sin(enemies[3].angleRad) * enemies[3].speed, 1e-12);
+    EXPECT_NEAR(enemies[3].vy, std::cos(enemies[3].angleRad) * enemies[3].speed, 1e-12);
+    EXPECT_DOUBLE_EQ(enemies[3].x, x) << "two steps back";
+    EXPECT_DOUBLE_EQ(enemies[3].y, y);
+  }
 }
 
 TEST_F(HitsTest, ABombThatHitsLeavesItsBurstAndGoes) {

@@ -2,6 +2,7 @@
 // card costs, how many cards there are and how the count stays within the cards.
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "flow/game_reset.h"
 #include "flow/game_state.h"
@@ -210,6 +211,39 @@ TEST_F(OfferTest, CatalogueEntriesAreFilledOncePerRun) {
   EXPECT_EQ(weaponDefs[3].iconW, 99);
   EXPECT_EQ(weaponDefs[4].initialised, 1);
   EXPECT_EQ(weaponDefs[4].id, 4);
+}
+
+// Every weapon's name, description and five upgrade labels, as the choice
+// screen shows them.
+TEST(WeaponTexts, EveryNameDescriptionAndUpgradeLabel) {
+  struct Case {
+    int32_t id;
+    const char* name;
+    const char* description;
+    const char* firstLabels;  // the labels of levels 1 to 4
+  };
+  const Case cases[] = {
+      {WPN_FRONT_SHOT, "FRONT SHOT", "自機の正面に遅めの弾を発射する。", "POWER UP|BULLET PLUS|POWER UP|BULLET PLUS"},
+      {WPN_SIDE_SHOT, "SIDE SHOT", "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。",
+       "POWER UP|POWER UP|POWER UP|POWER UP"},
+      {WPN_BACK_3WAY, "BACK 3WAY\nRECOIL SHOT", "自機の後方3方向に、一定時間跳ね返る弾を発射する。",
+       "POWER UP|POWER UP|POWER UP|POWER UP"},
+      {WPN_MISSILE, "MISSILE", "近くの敵を狙って攻撃するミサイルを発射する。", "POWER UP|POWER UP|POWER UP|POWER UP"},
+      {WPN_ROTATION_BOMB, "ROTATION\nBOMB", "一定間隔で周囲に爆発する弾を発射する。",
+       "POWER UP|POWER UP|POWER UP|POWER UP"},
+      {WPN_SPEED_UP, "SPEED UP", "自機の速度をアップする。", "SPEED UP|SPEED UP|SPEED UP|SPEED UP"},
+      {WPN_LASER_BEAM, "LASER BEAM", "自機の正面にレーザービームを照射する。\n照射中は自機を追従する。",
+       "POWER UP|POWER UP|POWER UP|POWER UP"},
+  };
+  for (const Case& c : cases) {
+    const WeaponInfo& w = WEAPON_INFO[c.id];
+    EXPECT_STREQ(w.name, c.name) << "name of weapon " << c.id;
+    EXPECT_STREQ(w.description, c.description) << "description of weapon " << c.id;
+    std::string labels;
+    for (int level = 0; level < 4; ++level) labels += std::string(level ? "|" : "") + w.levelTexts[level];
+    EXPECT_EQ(labels, c.firstLabels) << "upgrade labels of weapon " << c.id;
+    EXPECT_STREQ(w.levelTexts[4], "MAX") << "last upgrade label of weapon " << c.id;
+  }
 }
 
 TEST(WeaponTexts, TwoLineNamesAndDescriptionsBreakWhereTheGameShowsThem) {

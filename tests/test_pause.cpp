@@ -214,3 +214,73 @@ TEST(PauseMenu, PausingWhereTheClockNeverStoppedLeavesTheDeadlineAlone) {
   EXPECT_EQ(runPauseLoop(), FRAME_GO_ON);
   EXPECT_EQ(deadlineMs, deadline);
 }
+
+// The resuming press of button 10 starts a new lock-out: pressed again 9 updates
+// later the stage ignores it, 10 updates later the menu opens again.
+TEST(PauseMenu, AfterResumingButton10IsLockedOutForTenUpdates) {
+  struct Case {
+    int again;  // updates after the resuming press
+    bool reopens;
+  };
+  for (Case c : {Case{2, false}, Case{9, false}, Case{10, true}, Case{14, true}}) {
+    SCOPED_TRACE("pause pressed again " + std::to_string(c.again) + " updates after resuming");
+    inStage();
+    openWithButton10();
+    holdButtons(0);
+    for (int i = 0; i < 12; ++i) pauseLoopStep();
+    holdButtons(BTN_10);
+    pauseLoopStep();  // the resuming press
+    ASSERT_EQ(pauseState, 2);
+    ASSERT_EQ(runPauseLoop(), FRAME_GO_ON);
+    holdButtons(0);
+    for (int u = 1; u < c.again; ++u) ASSERT_EQ(stepFrames(1), FRAME_GO_ON);
+    ASSERT_EQ(gameState, STATE_STAGE);
+    holdButtons(BTN_10);
+    updateInput();
+    pauseCheck();
+    EXPECT_EQ(pauseState == 1, c.reopens) << "pause state " << pauseState;
+  }
+}
+
+// Focus lost during a stage: the menu is drawn once and stays on screen while the
+// inactive loop only presents; when focus returns the pause loop takes over, and
+// after resuming the remaining time is what it was when the window lost focus.
+TEST(PauseMenu, FocusReturnsThroughTheInactiveLoopWithTheMenuShownAndTheClockStopped) {
+  inStage();
+  holdButtons(0);
+  stepFrames(30);
+  ASSERT_NE(deadlineMs, 0);
+  constexpr int INACTIVE_PUMPS = 40;
+  hlSetActive(0);
+  hlFocusReturnsAfter(INACTIVE_PUMPS, kitMaskFor(BTN_10));
+  hlClearRecords();
+  const int presents = hlPresentCount();
+  const int32_t frame = stateFrame;
+  const int32_t clockBefore = clockMs();
+
+  EXPECT_EQ(runFrame(), FRAME_GO_ON);
+  const int32_t remainingWhenPaused = remainingMs;
+  EXPECT_EQ(stateFrame, frame + 1) << "the inactive and pause loops count no frames";
+  EXPECT_EQ(hlCountPlays(sePause), 1);
+  EXPECT_EQ(pauseState, 2) << "button 10 on focus return resumes from the pause loop";
+  EXPECT_EQ(hlPresentCount(), presents + INACTIVE_PUMPS + 1) << "inactive presents, then one pause-loop iteration";
+  EXPECT_GE(clockMs() - clockBefore, INACTIVE_PUMPS * 16) << "each inactive present waits for the next frame";
+
+  // After the menu's last text only presents follow: the frozen frame stays shown.
+  const std::vector<HlDraw>& d = hlDraws();
+  size_t lastMenuText = 0;
+  int pauseTitles = 0;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (d[i].op == "fontDrawText" && d[i].text == "  Xキー or 2ボタン") lastMenuText = i;
+    if (d[i].op == "fontDrawText" && d[i].text == "PAUSE") ++pauseTitles;
+  }
+  EXPECT_EQ(pauseTitles, 2) << "the menu title (shadow and text) drawn once";
+  ASSERT_GT(lastMenuText, 0u) << "the pause menu is drawn";
+  for (size_t i = lastMenuText + 1; i < d.size(); ++i) EXPECT_EQ(d[i].op, "gfxPresent") << "record " << i;
+
+  holdButtons(0);
+  stepFrames(1);
+  EXPECT_EQ(pauseState, 0);
+  EXPECT_EQ(musicState, MUSIC_PLAYING);
+  EXPECT_EQ(remainingMs, remainingWhenPaused) << "the clock did not move while the window was inactive";
+}

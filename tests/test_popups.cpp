@@ -34,12 +34,16 @@ TEST(RewardValue, TableAndIndicesOutsideIt) {
   struct Case {
     int32_t index, value;
   };
+  // All 33 amounts (seconds for 0..8, experience for 9..32), then indices outside the table.
   const Case cases[] = {
-      {0, 1},       {2, 5},     {6, 20},     {7, -10},    {8, -20},      {9, 50},        {13, 500},
-      {19, 5000},   {20, -500}, {22, -1500}, {26, -4000}, {32, -10000},  {-1, 0},        {33, 0},
-      {1000, 0},    {INT32_MIN, 0}, {INT32_MAX, 0},
+      {0, 1},        {1, 3},        {2, 5},        {3, 7},        {4, 10},       {5, 15},       {6, 20},
+      {7, -10},      {8, -20},      {9, 50},       {10, 100},     {11, 200},     {12, 300},     {13, 500},
+      {14, 800},     {15, 1000},    {16, 2000},    {17, 3000},    {18, 4000},    {19, 5000},    {20, -500},
+      {21, -1000},   {22, -1500},   {23, -2000},   {24, -2500},   {25, -3000},   {26, -4000},   {27, -5000},
+      {28, -6000},   {29, -7000},   {30, -8000},   {31, -9000},   {32, -10000},  {-1, 0},       {33, 0},
+      {1000, 0},     {INT32_MIN, 0}, {INT32_MAX, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(rewardValue(c.index), c.value) << "index " << c.index;
+  for (const Case& c : cases) EXPECT_EQ(rewardValue(c.index), c.value) << "reward amount of index " << c.index;
 }
 
 TEST(PopupKind, ByIndexRangeAndUnknownIndicesAsExperience) {

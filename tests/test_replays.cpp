@@ -1,14 +1,23 @@
 // Replays: a recorded whole game on each route, played back in-process, must end
 // exactly as it ended when it was recorded (experience, remaining time, route,
 // state). Any change to the game's rules or data that alters a game shows up
-// here; after a deliberate change, record the replays again with the simulator
-// (any seed whose game reaches the ending; these are seeds 4 and 8):
+// here, and the failure names the first stage whose figures (frames, time,
+// kills, items, experience, result) differ from the recording's and how; those
+// figures are kept beside each replay in a .stages file. After a deliberate
+// change, record the replays again with the simulator (any seed whose game
+// reaches the ending; these are seeds 4 and 8), then their stage figures:
 //   kakera-sim --route B --seed 4 --data assets --record tests/data/replays/route_b.replay
 //   kakera-sim --route C --seed 8 --data assets --record tests/data/replays/route_c.replay
+//   KAKERA_RECORD_STAGE_FIGURES=1 build/test_replays --gtest_filter=Replays.RecordedGamesEndAsRecorded
 // Also: a game recorded here plays back identically, and broken replay files are
 // refused rather than half played. Version 1 files (one mask a frame) are still read.
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../tools/sim/sim_runner.h"
 #include "support/test_support.h"
@@ -44,6 +53,98 @@ std::string writeTemp(const char* name, const char* text) {
   return path;
 }
 
+// The figures of one stage played, by name, in the order they are written.
+using StageFigures = std::vector<std::pair<std::string, std::string>>;
+
+StageFigures figuresOf(const sim::StageRecord& st) {
+  auto n = [](int64_t v) { return std::to_string(v); };
+  return {{"stage", n(st.stageNo)},
+          {"route", std::string(1, st.route)},
+          {"result", sim::stageResultName(st.result)},
+          {"frames", n(st.frames)},
+          {"clockMs", n(st.clockMs)},
+          {"remainingStart", n(st.remainingStart)},
+          {"remainingEnd", n(st.remainingEnd)},
+          {"collisions", n(st.collisions)},
+          {"kills", n(st.kills)},
+          {"targets", n(st.targets)},
+          {"itemsDropped", n(st.itemsDropped)},
+          {"itemsCollected", n(st.itemsCollected)},
+          {"itemsLost", n(st.itemsLost)},
+          {"itemSeconds", n(st.itemSeconds)},
+          {"expGained", n(st.expGained)},
+          {"bought", n(st.bought)}};
+}
+
+std::string stagesPathOf(const char* replayFile) {
+  std::string path = fixturePath(replayFile);
+  return path.substr(0, path.rfind('.')) + ".stages";
+}
+
+// One line per stage: name=value pairs separated by blanks ("result=game over" is written game_over).
+void writeStageFigures(const std::string& path, const std::vector<sim::StageRecord>& stages) {
+  std::ofstream out(path);
+  out << "# figures of each stage of the recorded game, in the order played\n";
+  for (const sim::StageRecord& st : stages) {
+    const char* sep = "";
+    for (auto [name, value] : figuresOf(st)) {
+      for (char& ch : value)
+        if (ch == ' ') ch = '_';
+      out << sep << name << "=" << value;
+      sep = " ";
+    }
+    out << "\n";
+  }
+}
+
+bool readStageFigures(const std::string& path, std::vector<StageFigures>* stages) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    StageFigures f;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+      const size_t eq = word.find('=');
+      std::string value = eq == std::string::npos ? "" : word.substr(eq + 1);
+      for (char& ch : value)
+        if (ch == '_') ch = ' ';
+      f.emplace_back(word.substr(0, eq), value);
+    }
+    stages->push_back(f);
+  }
+  return true;
+}
+
+// "" when every stage matches; otherwise the first stage that differs and how.
+std::string firstStageThatDiffers(const std::vector<StageFigures>& recorded,
+                                  const std::vector<sim::StageRecord>& played) {
+  for (size_t k = 0; k < recorded.size() || k < played.size(); ++k) {
+    if (k >= played.size()) {
+      std::string what = "the game ended after " + std::to_string(played.size()) + " stages; the recording went on to";
+      for (const auto& [name, value] : recorded[k])
+        if (name == "stage") what += " stage " + value;
+      return what;
+    }
+    const StageFigures now = figuresOf(played[k]);
+    if (k >= recorded.size())
+      return "the game played a stage the recording did not reach: stage " + now[0].second;
+    std::string diff;
+    for (const auto& [name, value] : now) {
+      std::string was = "(missing)";
+      for (const auto& [rName, rValue] : recorded[k])
+        if (rName == name) was = rValue;
+      if (was != value) diff += "\n  " + name + " " + value + ", recorded " + was;
+    }
+    if (!diff.empty())
+      return "stage " + now[0].second + " (route " + now[1].second + ", stage " + std::to_string(k + 1) +
+             " played) is the first that differs:" + diff;
+  }
+  return "";
+}
+
 }  // namespace
 
 TEST(Replays, RecordedGamesEndAsRecorded) {
@@ -58,6 +159,15 @@ TEST(Replays, RecordedGamesEndAsRecorded) {
     EXPECT_EQ(r.expect.areaFlags, g.areaFlags);
     EXPECT_EQ(r.expect.gameState, STATE_ENDING);
     sim::GameResult res = play(r);
+    const std::string stagesFile = stagesPathOf(g.file);
+    if (std::getenv("KAKERA_RECORD_STAGE_FIGURES")) writeStageFigures(stagesFile, res.stages);
+    std::vector<StageFigures> recorded;
+    if (!readStageFigures(stagesFile, &recorded)) {
+      ADD_FAILURE() << stagesFile << " is missing: record it as the header of this file says";
+    } else {
+      const std::string differs = firstStageThatDiffers(recorded, res.stages);
+      if (!differs.empty()) ADD_FAILURE() << g.file << ": " << differs;
+    }
     EXPECT_EQ(res.final.exp, r.expect.exp);
     EXPECT_EQ(res.final.totalExp, r.expect.totalExp);
     EXPECT_EQ(res.final.remainingMs, r.expect.remainingMs);
@@ -111,6 +221,11 @@ TEST(Replays, BrokenFilesAreRefused) {
       {"bad_route", "kakera-replay 1\nseed 1\nroute D\nframes 1\nmasks\n0 1\nend\n"},
       {"bad_mask_line", "kakera-replay 1\nseed 1\nroute B\nframes 1\nmasks\nzz\nend\n"},
       {"unknown_line", "kakera-replay 1\nseed 1\nroute B\nspeed 2\nframes 1\nmasks\n0 1\nend\n"},
+      // Within the limit line by line, sixty million frames together: refused, not
+      // gigabytes of masks.
+      {"too_many_frames",
+       "kakera-replay 1\nseed 1\nroute B\nmasks\n0 9999999\n0 9999999\n0 9999999\n0 9999999\n0 9999999\n"
+       "0 9999999\nend\n"},
   };
   for (const Case& c : cases) {
     sim::Replay r;

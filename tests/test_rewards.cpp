@@ -262,6 +262,38 @@ TEST_F(RewardsTest, PickUps) {
   }
 }
 
+// The pick-up box: a 24 x 24 item and the 16 x 40 fighter touch while the
+// truncated distance is below 12 + 8 across and 12 + 20 down, on either side.
+TEST_F(RewardsTest, ThePickUpBoxEndsExactlyAtItsLimitsOnEachSide) {
+  struct Case {
+    double dx, dy;
+    bool picked;
+  };
+  const Case cases[] = {
+      {19.9, 0, true},  {20, 0, false},  {-19.9, 0, true},  {-20, 0, false},
+      {0, 31.9, true},  {0, 32, false},  {0, -31.9, true},  {0, -32, false},
+      {19.9, 31.9, true}, {-19.9, -31.9, true}, {20.5, -10, false}, {-5, 32.5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "item " << c.dx << ", " << c.dy << " from the fighter");
+    freshCombatWorld();
+    ItemSlot& it = items[0];
+    it = {};
+    it.used = 1;
+    it.reward = 0;
+    it.value = rewardValue(0);
+    it.image = imgItem[0];
+    it.w = it.hitW = KIT_ITEM_SIZE;
+    it.h = it.hitH = KIT_ITEM_SIZE;
+    it.x = player.x + c.dx;
+    it.y = player.y + c.dy;
+    const int32_t deadline = deadlineMs;
+    updateItems();
+    EXPECT_EQ(items[0].used == 0, c.picked) << "picked up";
+    EXPECT_EQ(deadlineMs, c.picked ? deadline + 1000 : deadline);
+  }
+}
+
 TEST_F(RewardsTest, NoPickUpAfterGameOverButTheItemStillFallsAndIsDrawn) {
   dropperAtFighter(0);
   rollReward(0);

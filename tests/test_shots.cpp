@@ -156,6 +156,45 @@ TEST_F(ShotsTest, MissileReaimsEveryTenFramesThenFliesStraightOnceTheTargetIsGon
   }
 }
 
+// A re-aim turns toward the target only while it is above the missile; a
+// target level with or below it sends the missile up, 720 pixels above itself
+// at the fighter's column.
+TEST_F(ShotsTest, MissileReaimsAtItsTargetOnlyWhileTheTargetIsAbove) {
+  struct Case {
+    const char* where;
+    double ex, ey;  // target centre; the missile is at (600, 400), the fighter at x 700
+    double dy, dx;  // expected heading = atan2(dy, dx)
+  };
+  const Case cases[] = {
+      {"above and left", 500, 200, -200, -100},
+      {"above and right", 900, 300, -100, 300},
+      {"level with it", 500, 400, -720, 100},
+      {"below and left", 500, 600, -720, 100},
+      {"just below", 600, 400.5, -720, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    freshCombatWorld();
+    placeEnemy(5, c.ex, c.ey, 100);
+    fireOnce(WPN_MISSILE, 1);
+    ShotSlot& m = shots[0];
+    m.link = 5;
+    m.tracking = 1;
+    m.x = 600;
+    m.y = 400;
+    m.life = 10;  // re-aims on the next update
+    player.x = 700;
+    updateShots();
+    const double heading = std::atan2(c.dy, c.dx);
+    EXPECT_DOUBLE_EQ(m.heading, heading) << "missile heading";
+    EXPECT_DOUBLE_EQ(m.vx, std::cos(heading) * m.speed);
+    EXPECT_DOUBLE_EQ(m.vy, std::sin(heading) * m.speed);
+    EXPECT_NEAR(m.angleDeg, heading * 180 / 3.14159265358979, 1e-4);
+    EXPECT_NEAR(m.drawAngle, (m.angleDeg + 90) * 3.14159265358979 / 180, 1e-6);
+    EXPECT_DOUBLE_EQ(m.x, 600 + m.vx) << "moved along the new heading in the same frame";
+  }
+}
+
 TEST_F(ShotsTest, MissileWithoutTargetLeansTowardTheFighterWhileSlotZeroIsInUse) {
   placeEnemy(0, 900, 900, 100);  // in use but below the missile: not a target
   fireOnce(WPN_MISSILE, 1);
@@ -323,6 +362,50 @@ TEST_F(ShotsTest, FrontShotIsDrawnFromItsColumnAtItsCentre) {
   EXPECT_EQ(plain[0].a[1], 615);
   EXPECT_EQ(plain[0].a[4], 8);
   EXPECT_EQ(plain[0].a[5], 16);
+}
+
+// Each kind is drawn from column `frame` of its own strip: column 1 for every
+// kind but the right-hand side shot, which takes column 2.
+TEST_F(ShotsTest, EachShotKindIsDrawnFromItsColumnOfItsStrip) {
+  struct Case {
+    int32_t weapon;
+    int32_t kind;
+  };
+  const Case cases[] = {{WPN_FRONT_SHOT, SHOT_FRONT},
+                        {WPN_SIDE_SHOT, SHOT_SIDE},
+                        {WPN_BACK_3WAY, SHOT_BACK_3WAY},
+                        {WPN_MISSILE, SHOT_MISSILE},
+                        {WPN_ROTATION_BOMB, SHOT_BOMB}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "shot kind " << c.kind);
+    freshCombatWorld();
+    placeEnemy(5, 640, 200, 100);
+    fireOnce(c.weapon, 1);
+    const int columns = c.kind == SHOT_SIDE ? 2 : 1;
+    const int w = KIT_SHOT_W[c.kind] / columns;
+    updateShots();
+    const auto draws = drawsOf("gfxDrawImagePartRotated");
+    ASSERT_FALSE(draws.empty());
+    for (const HlDraw& d : draws) {
+      EXPECT_EQ(d.a[6], imgShot[c.kind]) << "the kind's own picture";
+      EXPECT_EQ(d.a[4], w) << "one column wide";
+      EXPECT_EQ(d.a[5], KIT_SHOT_H[c.kind]);
+      EXPECT_EQ(d.a[3], 0);
+    }
+    for (int j = 0; j < SHOT_COUNT; ++j) {
+      if (shots[j].used != 1) continue;
+      const bool rightHand = c.kind == SHOT_SIDE && shots[j].vx > 0;
+      EXPECT_EQ(shots[j].frame, rightHand ? 2 : 1) << "shot " << j;
+    }
+    if (c.kind == SHOT_SIDE) {
+      ASSERT_EQ(draws.size(), 2u) << "a left-hand and a right-hand shot";
+      const bool firstGoesRight = shots[0].vx > 0;
+      EXPECT_EQ(draws[0].a[2], firstGoesRight ? w : 0) << "source x of the first side shot";
+      EXPECT_EQ(draws[1].a[2], firstGoesRight ? 0 : w) << "source x of the second side shot";
+    } else {
+      for (const HlDraw& d : draws) EXPECT_EQ(d.a[2], 0) << "source x";
+    }
+  }
 }
 
 }  // namespace

@@ -305,6 +305,36 @@ TEST_F(AreaSelectTest, InputIgnoredForTheFirstTenFrames) {
   EXPECT_EQ(hlCountPlays(seCursor), 1);
 }
 
+// The lock ends exactly on its boundary: a fresh press on frame 10 (the last
+// locked frame) does nothing, the same press on frame 11 is taken.
+TEST_F(AreaSelectTest, TheInputLockEndsExactlyAfterFrameTen) {
+  struct Case {
+    int pressFrame;
+    uint32_t button;
+    bool taken;
+  };
+  const Case cases[] = {
+      {9, BTN_DOWN, false}, {10, BTN_DOWN, false}, {11, BTN_DOWN, true}, {12, BTN_DOWN, true},
+      {10, BTN_3, false},   {11, BTN_3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("area select: press on frame " + std::to_string(c.pressFrame));
+    SetUp();
+    resetInput();
+    areaCursor = 0;
+    for (int f = 1; f < c.pressFrame; ++f) frame(0);
+    frame(c.button);
+    ASSERT_EQ(stateFrame, c.taken && c.button == BTN_3 ? 0 : c.pressFrame);
+    if (c.button == BTN_DOWN) {
+      EXPECT_EQ(areaCursor, c.taken ? 1 : 0) << "cursor after the press";
+      EXPECT_EQ(hlCountPlays(seCursor), c.taken ? 1 : 0);
+    } else {
+      EXPECT_EQ(gameState, c.taken ? STATE_NEXT_STAGE : STATE_AREA_SELECT) << "confirm";
+      EXPECT_EQ(hlCountPlays(seDecide), c.taken ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(AreaSelectTest, NoSoundAtTheEnds) {
   struct Case {
     int32_t cursor;

@@ -207,6 +207,40 @@ TEST_F(ShopTest, TheFirstTenFramesIgnoreEveryKey) {
   EXPECT_EQ(gameState, STATE_NEXT_STAGE);
 }
 
+// The lock ends exactly on its boundary: a fresh press on frame 10 (the last
+// locked frame) does nothing, the same press on frame 11 is taken.
+TEST_F(ShopTest, TheInputLockEndsExactlyAfterFrameTen) {
+  struct Case {
+    int pressFrame;
+    uint32_t button;
+    bool taken;
+  };
+  const Case cases[] = {
+      {10, BTN_RIGHT, false}, {11, BTN_RIGHT, true}, {10, BTN_3, false}, {11, BTN_3, true},
+      {10, BTN_DOWN, false},  {11, BTN_DOWN, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("weapon choice: press on frame " + std::to_string(c.pressFrame));
+    SetUp();
+    resetInput();
+    player.exp = 100000;
+    offer(0, WPN_MISSILE, -500, 20);
+    offer(1, WPN_LASER_BEAM, -500, 20);
+    shopFrames(c.pressFrame - 1);
+    ASSERT_EQ(stateFrame, c.pressFrame - 1);
+    shopFrame(c.button);
+    if (c.button == BTN_RIGHT) {
+      EXPECT_EQ(cardCursor, c.taken ? 1 : 0) << "card cursor after the press";
+    } else if (c.button == BTN_DOWN) {
+      EXPECT_EQ(choiceRow, c.taken ? 1 : 0) << "row after the press";
+    } else {
+      EXPECT_EQ(player.slotCount, c.taken ? 2 : 1) << "the missile bought";
+      EXPECT_EQ(offerCards[0].state, c.taken ? OFFER_CLOSED : OFFER_NEW);
+    }
+    EXPECT_EQ(hlSounds().empty(), !c.taken) << "a sound only once the lock is over";
+  }
+}
+
 TEST_F(ShopTest, HeldRightRepeatsEveryTenFramesAndStopsSilentlyAtTheLastCard) {
   for (int k = 0; k < 4; ++k) offer(k, k + 1, -500, 20);
   shopFrames(10);

@@ -73,16 +73,31 @@ TEST_F(WeaponsTest, FiringTableByWeaponAndLevel) {
       {WPN_FRONT_SHOT, 4, 2, 636, 620, 644, 17, 999, 10, &seShotFront, 1},
       {WPN_FRONT_SHOT, 5, 3, 632, 620, 648, 17, 999, 10, &seShotFront, 1},
       {WPN_SIDE_SHOT, 1, 2, 608, 660, 672, 20, 25, 54, &seShotSide, 2},
+      {WPN_SIDE_SHOT, 2, 2, 608, 660, 672, 38, 30, 48, &seShotSide, 2},
       {WPN_SIDE_SHOT, 3, 2, 608, 660, 672, 57, 35, 42, &seShotSide, 2},
+      {WPN_SIDE_SHOT, 4, 2, 608, 660, 672, 75, 40, 36, &seShotSide, 2},
       {WPN_SIDE_SHOT, 5, 2, 608, 660, 672, 94, 45, 30, &seShotSide, 2},
       {WPN_BACK_3WAY, 1, 3, 640, 692, 640, 13, 144, 84, &seShotBack, 3},
+      {WPN_BACK_3WAY, 2, 3, 640, 692, 640, 24, 168, 78, &seShotBack, 3},
+      {WPN_BACK_3WAY, 3, 3, 640, 692, 640, 37, 192, 72, &seShotBack, 3},
+      {WPN_BACK_3WAY, 4, 3, 640, 692, 640, 49, 216, 66, &seShotBack, 3},
       {WPN_BACK_3WAY, 5, 3, 640, 692, 640, 61, 240, 60, &seShotBack, 3},
       {WPN_MISSILE, 1, 1, 640, 660, 640, 10, 120, 30, &seShotMissile, 1},
+      {WPN_MISSILE, 2, 1, 640, 660, 640, 19, 120, 30, &seShotMissile, 1},
+      {WPN_MISSILE, 3, 1, 640, 660, 640, 28, 120, 30, &seShotMissile, 1},
+      {WPN_MISSILE, 4, 1, 640, 660, 640, 37, 120, 30, &seShotMissile, 1},
       {WPN_MISSILE, 5, 1, 640, 660, 640, 47, 120, 30, &seShotMissile, 1},
       {WPN_ROTATION_BOMB, 1, 1, 640, 660, 640, 10, 30, 30, &seShotBomb, 1},
+      {WPN_ROTATION_BOMB, 2, 2, 640, 660, 640, 19, 30, 30, &seShotBomb, 1},
+      {WPN_ROTATION_BOMB, 3, 3, 640, 660, 640, 28, 30, 30, &seShotBomb, 1},
+      {WPN_ROTATION_BOMB, 4, 4, 640, 660, 640, 37, 30, 30, &seShotBomb, 1},
       {WPN_ROTATION_BOMB, 5, 5, 640, 660, 640, 47, 30, 30, &seShotBomb, 1},
       {WPN_LASER_BEAM, 1, 1, 640, 660, 640, 5, 50, 0, &seLaser, 1},
+      {WPN_LASER_BEAM, 2, 1, 640, 660, 640, 9, 70, 0, &seLaser, 1},
+      {WPN_LASER_BEAM, 3, 1, 640, 660, 640, 14, 90, 0, &seLaser, 1},
+      {WPN_LASER_BEAM, 4, 1, 640, 660, 640, 18, 110, 0, &seLaser, 1},
       {WPN_LASER_BEAM, 5, 1, 640, 660, 640, 23, 130, 0, &seLaser, 1},
+      {WPN_SPEED_UP, 1, 0, 0, 0, 0, 0, 0, 0, &seShotFront, 0},
       {WPN_SPEED_UP, 5, 0, 0, 0, 0, 0, 0, 0, &seShotFront, 0},
   };
   for (const Case& c : cases) {
@@ -106,6 +121,20 @@ TEST_F(WeaponsTest, FiringTableByWeaponAndLevel) {
       EXPECT_EQ(s->weaponSlot, 0);
       EXPECT_EQ(s->image, imgShot[c.type]);
     }
+  }
+}
+
+// A missile flies at 5 + level / 2 pixels per frame.
+TEST_F(WeaponsTest, MissileSpeedByLevel) {
+  const double speeds[] = {5.5, 6.0, 6.5, 7.0, 7.5};
+  for (int32_t level = 1; level <= 5; ++level) {
+    freshCombatWorld();
+    equipOnly(WPN_MISSILE, level);
+    setShotButtonFrame(0);
+    fireWeapons();
+    ASSERT_EQ(shots[0].used, 1);
+    EXPECT_DOUBLE_EQ(shots[0].speed, speeds[level - 1]) << "missile speed at level " << level;
+    EXPECT_NEAR(std::hypot(shots[0].vx, shots[0].vy), speeds[level - 1], 1e-9) << "level " << level;
   }
 }
 

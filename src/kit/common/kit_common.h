@@ -2,6 +2,7 @@
 // files live, the random number generator, and the text-file reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Folder that relative game paths (image/, sound/, text/) are resolved against.
@@ -15,6 +16,11 @@ void kitRandSeed(uint64_t seed);
 
 // Closes every open text file (kitEnd and tests).
 void kitCloseAllFiles();
+
+// From now on fileOpen(path) (the path exactly as the game names it) reads the
+// size bytes at data instead of a file on disk; the bytes must stay alive while
+// served. A null path stops serving. Tests and fuzzers read tables from memory.
+void kitServeFileFromMemory(const char* path, const char* data, size_t size);
 
 // The line parser behind fileScanf: %d (optional blanks and sign, 32-bit range),
 // blanks matching any run of blanks, other characters matching themselves.

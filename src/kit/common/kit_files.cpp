@@ -20,6 +20,12 @@ constexpr int SCAN_LINE_SIZE = 512;
 constexpr int MAX_SCAN_FIELDS = 16;
 FILE* openFiles[MAX_FILES];
 char dataRoot[1024] = ".";
+// The one file served from memory, if any.
+struct ServedFile {
+  char path[256];
+  const char* data;
+  size_t size;
+} served;
 
 FILE* fileOf(int handle) {
   if (handle < 1 || handle > MAX_FILES) return nullptr;
@@ -64,6 +70,14 @@ void kitCloseAllFiles() {
   }
 }
 
+void kitServeFileFromMemory(const char* path, const char* data, size_t size) {
+  served = {};
+  if (!path || std::strlen(path) >= sizeof served.path) return;
+  std::snprintf(served.path, sizeof served.path, "%s", path);
+  served.data = data;
+  served.size = data ? size : 0;
+}
+
 // Every failure names the file, so a player can tell which one is missing.
 int fileOpen(const char* path) {
   char full[2048];
@@ -73,9 +87,13 @@ int fileOpen(const char* path) {
     dbgPrint(line);
     return 0;
   }
+  const bool fromMemory = served.path[0] != '\0' && std::strcmp(path, served.path) == 0;
+  // fmemopen takes a non-const buffer but only reads it in "rb" mode.
+  static char emptyBuffer[1];
+  char* memory = fromMemory && served.size > 0 ? const_cast<char*>(served.data) : emptyBuffer;
   for (int i = 0; i < MAX_FILES; ++i) {
     if (!openFiles[i]) {
-      FILE* f = std::fopen(full, "rb");
+      FILE* f = fromMemory ? fmemopen(memory, served.size, "rb") : std::fopen(full, "rb");
       if (!f) {
         std::snprintf(line, sizeof line, "File not opened: %s (%s)", full, std::strerror(errno));
         dbgPrint(line);

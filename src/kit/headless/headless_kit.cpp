@@ -34,6 +34,8 @@ struct Kit {
   uint32_t pad = 0;
   int active = 1;
   bool closeRequested = false;
+  int pumpsUntilFocus = 0;    // above 0: counts message pumps down to a scheduled focus return
+  uint32_t padOnFocus = 0;    // the pad mask from the focus return on
   bool failInit = false;
   bool recording = true;
   int presents = 0;
@@ -137,16 +139,27 @@ int textWidth(int size, const std::string& s) {
 // --- controls ---
 void hlReset() {
   kitCloseAllFiles();
+  kitServeFileFromMemory(nullptr, nullptr, 0);
   kit = Kit{};
   kitRandSeed(1);
 }
 void hlSetDataRoot(const char* folder) { kitSetDataRoot(folder); }
+void hlServeFile(const char* path, const void* data, size_t size) {
+  // The copy lives until the next call, so the caller's buffer may go.
+  static std::string bytes;
+  bytes.assign(data ? static_cast<const char*>(data) : "", data ? size : 0);
+  kitServeFileFromMemory(path, bytes.data(), bytes.size());
+}
 void hlSetPad(uint32_t mask) { kit.pad = mask; }
 void hlSetActive(int active) { kit.active = active; }
 void hlSetFastKey(int held) { kit.fastKey = held; }
 void hlSetPadSource(uint32_t (*source)()) { kit.padSource = source; }
 void hlLoseFocusFor(int reads) { kit.inactiveReads = reads; }
 void hlCloseWindow() { kit.closeRequested = true; }
+void hlFocusReturnsAfter(int pumps, uint32_t kitMask) {
+  kit.pumpsUntilFocus = pumps;
+  kit.padOnFocus = kitMask;
+}
 void hlFailInit(int fail) { kit.failInit = fail != 0; }
 void hlSeed(uint64_t seed) { kitRandSeed(seed); }
 void hlAdvanceClock(int32_t ms) { kit.clock += ms; }
@@ -189,6 +202,10 @@ int hlSoundVolume(int32_t sound) {
   const Sound* s = soundOf(sound);
   return s ? s->volume : -1;
 }
+int hlSoundBuffers(int32_t sound) {
+  const Sound* s = soundOf(sound);
+  return s ? s->buffers : -1;
+}
 int hlFontSize(int32_t font) {
   const Font* f = fontOf(font);
   return f ? f->size : 0;
@@ -205,7 +222,13 @@ void kitEnd() {
   ++kit.kitEnds;
   kitCloseAllFiles();
 }
-int winPumpMessages() { return kit.closeRequested ? -1 : 0; }
+int winPumpMessages() {
+  if (kit.pumpsUntilFocus > 0 && --kit.pumpsUntilFocus == 0) {
+    kit.active = 1;
+    kit.pad = kit.padOnFocus;
+  }
+  return kit.closeRequested ? -1 : 0;
+}
 int winIsActive() {
   int active = kit.active;
   if (kit.inactiveReads > 0) {

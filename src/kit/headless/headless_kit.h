@@ -4,6 +4,7 @@
 // read for real, and every draw and sound call can be recorded for inspection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,12 +31,14 @@ struct HlSound {
 
 void hlReset();                         // everything back to a fresh kit (clock at 1000 ms, seed 1)
 void hlSetDataRoot(const char* folder); // where image/, sound/, text/ are read
+void hlServeFile(const char* path, const void* data, size_t size);  // fileOpen(path) reads a copy of these bytes (null path: stop)
 void hlSetPad(uint32_t kitMask);        // what inputPad1 returns from now on
 void hlSetActive(int active);           // what winIsActive returns
 void hlSetFastKey(int held);            // the fast-forward key (F) held, as the sleep filter is told
 void hlSetPadSource(uint32_t (*source)());  // inputPad1 asks source at every read (nullptr: hlSetPad's mask)
 void hlLoseFocusFor(int reads);         // the next reads of winIsActive say inactive, then hlSetActive's value
 void hlCloseWindow();                   // the next winPumpMessages returns -1
+void hlFocusReturnsAfter(int pumps, uint32_t kitMask);  // the pumps-th winPumpMessages from now makes the window active and sets the pad
 void hlFailInit(int fail);              // kitInit returns -1 while set
 void hlSeed(uint64_t seed);             // seeds randUpTo
 void hlAdvanceClock(int32_t ms);        // moves the virtual clock
@@ -53,4 +56,5 @@ bool hlSoundPlaying(int32_t sound);         // at least one buffer sounding (no 
 std::string hlImagePath(int32_t image);     // file an image handle was loaded from
 std::string hlSoundPath(int32_t sound);
 int hlSoundVolume(int32_t sound);
+int hlSoundBuffers(int32_t sound);         // play buffers it was loaded with (-1 for no sound)
 int hlFontSize(int32_t font);
