@@ -134,6 +134,10 @@ TEST(CommandLine, BadReplayFilesAreRefusedBeforeTheWindowOpens) {
       {"bad_read.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 1\nreads\n10 x\nend\n", "bad line 7: 10 x"},
       {"bad_repeat.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 1\nreads\n10 1 *0\nend\n",
        "bad line 7: 10 1 *0"},
+      // A short line asking for more reads than any game makes: refused before the memory is taken.
+      {"huge_repeat.replay",
+       "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 40000000\nreads\n10 1 1 1 1 1 1 1 1 1 1 *40000000\nend\n",
+       "bad line 7"},
       {"unknown.replay", "kakera-replay 2\nseed 3\nspeed 9\n", "line 3 is not understood"},
   };
   for (const Case& c : cases) {

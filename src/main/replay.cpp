@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int64_t MAX_UPDATES = 50'000'000;    // far beyond any game: a bigger count is a broken file
+constexpr int64_t MAX_READS = 100'000'000;     // clock and focus reads of all updates together, likewise
 constexpr int32_t CATCH_UP_LIMIT_MS = 250;     // a playback further behind than this stops trying to catch up
 constexpr size_t RECORD_RESERVE_UPDATES = 216000;  // an hour of frames kept without reallocating
 
@@ -65,6 +66,10 @@ bool parseUpdateLine(char* line, Replay* r, long long* repeat) {
     r->reads.push_back(static_cast<int32_t>(step));
   }
   const size_t count = r->reads.size() - from;
+  // A short line may ask for many copies: refuse before taking the memory.
+  if (static_cast<int64_t>(r->masks.size()) + *repeat > MAX_UPDATES) return false;
+  if (count > 0 && static_cast<int64_t>(r->reads.size()) + (*repeat - 1) * static_cast<int64_t>(count) > MAX_READS)
+    return false;
   for (long long k = 0; k < *repeat; ++k) {
     if (k > 0) r->reads.insert(r->reads.end(), r->reads.begin() + static_cast<long>(from),
                                r->reads.begin() + static_cast<long>(from + count));
