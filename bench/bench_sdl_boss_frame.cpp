@@ -16,7 +16,9 @@
 // A frame is what the frame loop does, less the wait: clear, background, input,
 // counters, shakes, FPS text, the boss stage step, present.
 //
-// The plain SDL2 reference: the SDL calls of one kit frame are recorded once, by
+// The plain SDL2 reference: the SDL calls of one kit frame, drawn call by call
+// (the kit's batching switched off: one copy per sprite from the picture's own
+// texture with its colour and alpha mods, one call per primitive), are recorded once, by
 // definitions of those SDL functions in this file that stand in front of the
 // library's (the kit is linked statically and calls them by name; each one passes
 // the call on and, while recording, notes it with its arguments: textures, source
@@ -30,8 +32,11 @@
 //
 // BM_BossFrameVsPlain runs one kit frame and one plain frame per iteration,
 // alternating which goes first, and reports the median of each and their ratio;
-// then the kit frame once more with SDL's drawing calls (and the present) switched
-// off, whose median (logic_kit_ms) is the game's logic plus the kit's own work.
+// then an empty frame each way (clear and present; the kit's present copies its
+// frame picture into the window), whose CPU times tell the drawing alone apart
+// (drawing_cpu_ratio); then the kit frame once more with SDL's drawing calls (and
+// the present) switched off, whose median (logic_kit_ms) is the game's logic plus
+// the kit's own work.
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen, unset
 // for the accelerated renderer in a window (needs a display, e.g. Xvfb).
 #include <SDL.h>
@@ -588,6 +593,13 @@ void prepare(int level) {
     gameFrame();
     winPumpMessages();
   }
+  // The reference is what a plain SDL2 program issues: the kit's frame drawn call by
+  // call (one copy per sprite with its colour and alpha mods, one call per
+  // primitive), each picture from its own texture.
+  sdlKitSetBatching(SdlBatching::Off);
+  restore(snapshot);
+  gameFrame();
+  winPumpMessages();
   restore(snapshot);
   rec.ops.clear();
   rec.vertices.clear();
@@ -596,6 +608,7 @@ void prepare(int level) {
   rec.on = true;
   gameFrame();
   rec.on = false;
+  sdlKitSetBatching(SdlBatching::Auto);
   winPumpMessages();
   if (const char* dir = std::getenv("KAKERA_BENCH_SCREENSHOTS")) {
     restore(snapshot);
@@ -628,7 +641,7 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
     return;
   }
   prepare(static_cast<int>(state.range(0)));
-  std::vector<double> kit, plain, kitCpu, plainCpu, bare;
+  std::vector<double> kit, plain, kitCpu, plainCpu, bare, kitEmptyCpu, plainEmptyCpu;
   bool kitFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -646,6 +659,20 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
       const double t = nowMs() - t0, c = cpuMs() - c0;
       (doKit ? kit : plain).push_back(t);
       (doKit ? kitCpu : plainCpu).push_back(c);
+    }
+    // An empty frame each way: the kit's clear and present (which copies its frame
+    // picture into the window) against SDL's own.
+    for (int k = 0; k < 2; ++k) {
+      const bool doKit = (k == 0) == kitFirst;
+      const double c0 = cpuMs();
+      if (doKit) {
+        gfxClear();
+        gfxPresent();
+      } else {
+        SDL_RenderClear(sdlKitRenderer());
+        SDL_RenderPresent(sdlKitRenderer());
+      }
+      (doKit ? kitEmptyCpu : plainEmptyCpu).push_back(cpuMs() - c0);
     }
     kitFirst = !kitFirst;
     // The same game frame once more with SDL's drawing switched off: the game's
@@ -668,6 +695,10 @@ void BM_BossFrameVsPlain(benchmark::State& state) {
   state.counters["kit_cpu_ms"] = ck;
   state.counters["plain_cpu_ms"] = cp;
   state.counters["cpu_ratio"] = cp > 0 ? ck / cp : 0.0;
+  const double ek = median(kitEmptyCpu), ep = median(plainEmptyCpu);
+  state.counters["kit_empty_cpu_ms"] = ek;
+  state.counters["plain_empty_cpu_ms"] = ep;
+  state.counters["drawing_cpu_ratio"] = cp - ep > 0 ? (ck - ek) / (cp - ep) : 0.0;
   state.counters["logic_kit_ms"] = median(bare);
   state.counters["enemies"] = enemiesInFrame;
   state.counters["shots"] = shotsInFrame;

@@ -10,7 +10,11 @@
 // The machine's speed drifts within minutes, so the figure that counts is the
 // ratio measured frame by frame: BM_KitVsPlain draws one kit frame and one plain
 // frame per iteration, alternating which goes first, and reports the median of
-// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone.
+// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. The plain
+// routine draws into the kit's frame picture too (the kit's render target), so the
+// ratio includes the present's copy of that picture; BM_FrameCopy times the copy.
+// BM_KitVsPlain also times an empty frame each way (clear and present), whose CPU
+// times tell the drawing alone apart (drawing_cpu_ratio).
 //
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen;
 // unset for the accelerated renderer in a window (needs a display, e.g. Xvfb).
@@ -490,12 +494,26 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// An empty frame each way: the kit's clear and present (which copies its frame
+// picture into the window) against SDL's clear and present. Their difference is
+// what every kit frame pays before it draws anything.
+void emptyKitFrame() {
+  gfxClear();
+  gfxPresent();
+}
+
+void emptyPlainFrame() {
+  SDL_SetRenderDrawColor(sdlKitRenderer(), 0, 0, 0, 255);
+  SDL_RenderClear(sdlKitRenderer());
+  SDL_RenderPresent(sdlKitRenderer());
+}
+
 void BM_KitVsPlain(benchmark::State& state) {
   if (!setUp()) {
     state.SkipWithError("the kit could not start (no display?)");
     return;
   }
-  std::vector<double> kit, plain, kitCpu, plainCpu;
+  std::vector<double> kit, plain, kitCpu, plainCpu, kitEmptyCpu, plainEmptyCpu;
   bool kitFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
@@ -509,6 +527,15 @@ void BM_KitVsPlain(benchmark::State& state) {
       (doKit ? kit : plain).push_back(t);
       (doKit ? kitCpu : plainCpu).push_back(c);
     }
+    for (int k = 0; k < 2; ++k) {
+      bool doKit = (k == 0) == kitFirst;
+      double c0 = cpuMs();
+      if (doKit)
+        emptyKitFrame();
+      else
+        emptyPlainFrame();
+      (doKit ? kitEmptyCpu : plainEmptyCpu).push_back(cpuMs() - c0);
+    }
     kitFirst = !kitFirst;
     winPumpMessages();
   }
@@ -520,6 +547,11 @@ void BM_KitVsPlain(benchmark::State& state) {
   state.counters["kit_cpu_ms"] = ck;
   state.counters["plain_cpu_ms"] = cp;
   state.counters["cpu_ratio"] = cp > 0 ? ck / cp : 0.0;
+  double ek = median(kitEmptyCpu), ep = median(plainEmptyCpu);
+  state.counters["kit_empty_cpu_ms"] = ek;
+  state.counters["plain_empty_cpu_ms"] = ep;
+  // The drawing alone: each frame less its own empty frame.
+  state.counters["drawing_cpu_ratio"] = cp - ep > 0 ? (ck - ek) / (cp - ep) : 0.0;
 }
 BENCHMARK(BM_KitVsPlain)->Unit(benchmark::kMillisecond);
 
@@ -546,6 +578,49 @@ void BM_PlainFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
+
+// What the frame picture costs: the kit's present (the window cleared, the 1280x720
+// picture copied into it, then shown) against a present of the window's buffer
+// after a mere clear (what showing a frame drawn straight into the window costs,
+// less the drawing). Interleaved; medians of each and their difference, the copy's
+// cost per frame.
+void BM_FrameCopy(benchmark::State& state) {
+  if (!setUp()) {
+    state.SkipWithError("the kit could not start (no display?)");
+    return;
+  }
+  kitFrame();
+  std::vector<double> withCopy, without, withCopyCpu, withoutCpu;
+  bool copyFirst = true;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      bool copy = (k == 0) == copyFirst;
+      double t0 = nowMs(), c0 = cpuMs();
+      if (copy) {
+        gfxPresent();
+      } else {  // the window's buffer written (a clear) and shown, the frame picture left alone
+        SDL_Renderer* r = sdlKitRenderer();
+        SDL_Texture* frame = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+        SDL_SetRenderTarget(r, frame);
+      }
+      SDL_RenderFlush(sdlKitRenderer());
+      (copy ? withCopy : without).push_back(nowMs() - t0);
+      (copy ? withCopyCpu : withoutCpu).push_back(cpuMs() - c0);
+    }
+    copyFirst = !copyFirst;
+    winPumpMessages();
+  }
+  double mc = median(withCopy), mw = median(without);
+  state.counters["present_with_copy_ms"] = mc;
+  state.counters["present_without_ms"] = mw;
+  state.counters["copy_ms"] = mc - mw;
+  state.counters["copy_cpu_ms"] = median(withCopyCpu) - median(withoutCpu);
+}
+BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

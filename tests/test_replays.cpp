@@ -6,7 +6,7 @@
 //   kakera-sim --route B --seed 4 --data assets --record tests/data/replays/route_b.replay
 //   kakera-sim --route C --seed 8 --data assets --record tests/data/replays/route_c.replay
 // Also: a game recorded here plays back identically, and broken replay files are
-// refused rather than half played.
+// refused rather than half played. Version 1 files (one mask a frame) are still read.
 #include <cstdio>
 #include <string>
 
@@ -77,19 +77,16 @@ TEST(Replays, AGameRecordedHerePlaysBackIdentically) {
   cfg.recordMasks = true;
   cfg.dataRoot = KAKERA_ASSETS;
   sim::GameResult first = sim::runGame(cfg);
-  ASSERT_EQ(first.masks.size(), static_cast<size_t>(first.frames));
+  ASSERT_EQ(first.recording.masks.size(), static_cast<size_t>(first.frames)) << "no pause: one update a frame";
 
-  sim::Replay r;
-  r.seed = cfg.seed;
-  r.route = cfg.route;
-  r.masks = first.masks;
-  r.hasExpect = true;
-  r.expect = first.final;
+  const sim::Replay& r = first.recording;
+  ASSERT_TRUE(r.hasExpect);
   std::string path = testing::TempDir() + "kakera_roundtrip.replay", err;
   ASSERT_TRUE(sim::writeReplay(path, r, &err)) << err;
   sim::Replay back;
   ASSERT_TRUE(sim::readReplay(path, &back, &err)) << err;
   EXPECT_EQ(back.masks, r.masks);
+  EXPECT_EQ(back.reads, r.reads);
   EXPECT_EQ(back.seed, r.seed);
   EXPECT_TRUE(back.expect == r.expect);
 
@@ -104,7 +101,11 @@ TEST(Replays, BrokenFilesAreRefused) {
   };
   const Case cases[] = {
       {"no_version", "seed 1\nroute B\nframes 1\nmasks\n0 1\nend\n"},
-      {"other_version", "kakera-replay 2\nseed 1\nroute B\nframes 1\nmasks\n0 1\nend\n"},
+      {"other_version", "kakera-replay 3\nseed 1\nroute B\nframes 1\nmasks\n0 1\nend\n"},
+      {"v1_body_in_v2", "kakera-replay 2\nseed 1\nroute B\nframes 1\nmasks\n0 1\nend\n"},
+      {"v2_cut_short", "kakera-replay 2\nseed 1\nstars 2\nroute B\nupdates 2\nreads\n0 17 *2\n"},
+      {"v2_negative_step", "kakera-replay 2\nseed 1\nstars 2\nroute B\nupdates 1\nreads\n0 -17\nend\n"},
+      {"v2_after_end", "kakera-replay 2\nseed 1\nstars 2\nroute B\nupdates 1\nreads\n0 17\nend\n0 1\n"},
       {"cut_short", "kakera-replay 1\nseed 1\nroute B\nframes 2\nmasks\n0 2\n"},
       {"count_differs", "kakera-replay 1\nseed 1\nroute B\nframes 5\nmasks\n0 2\nend\n"},
       {"bad_route", "kakera-replay 1\nseed 1\nroute D\nframes 1\nmasks\n0 1\nend\n"},
@@ -123,4 +124,32 @@ TEST(Replays, BrokenFilesAreRefused) {
                               &ok, &err))
       << err;
   EXPECT_EQ(ok.masks, (std::vector<uint32_t>{0x40, 0x40, 0x2000}));
+  EXPECT_EQ(ok.version, 1);
+
+  sim::Replay v2;
+  ASSERT_TRUE(sim::readReplay(
+      writeTemp("good2", "kakera-replay 2\nseed 9\nstars 5\nroute A\nupdates 4\nreads\n10 1000 0 17 *2\n2000 i 3\n0\nend\n"),
+      &v2, &err))
+      << err;
+  EXPECT_EQ(v2.masks, (std::vector<uint32_t>{0x10, 0x10, 0x2000, 0}));
+  EXPECT_EQ(v2.readsFrom, (std::vector<uint32_t>{0, 3, 6, 8}));
+  EXPECT_EQ(v2.reads, (std::vector<int32_t>{1000, 0, 17, 1000, 0, 17, REPLAY_INACTIVE, 3}));
+  EXPECT_EQ(v2.starSeed, 5u);
+  EXPECT_EQ(v2.route, 'A');
+}
+
+TEST(Replays, ALongFocusLossMakesALongLineThatReadsBack) {
+  // Minutes away from the window: one update followed by a hundred thousand reads.
+  sim::Replay r;
+  r.masks = {0x10, 0};
+  r.readsFrom = {0, 1};
+  r.reads = {1000};
+  for (int i = 0; i < 50000; ++i) r.reads.insert(r.reads.end(), {REPLAY_INACTIVE, 16});
+  std::string path = testing::TempDir() + "kakera_long.replay", err;
+  ASSERT_TRUE(sim::writeReplay(path, r, &err)) << err;
+  sim::Replay back;
+  ASSERT_TRUE(sim::readReplay(path, &back, &err)) << err;
+  EXPECT_EQ(back.masks, r.masks);
+  EXPECT_EQ(back.readsFrom, r.readsFrom);
+  EXPECT_EQ(back.reads, r.reads);
 }

@@ -227,20 +227,15 @@ int main(int argc, char** argv) {
       }
     }
     if (!recordPath.empty()) {
-      sim::Replay out;
-      out.seed = res.seed;
-      out.route = cfg.route;
-      out.masks = std::move(res.masks);
-      out.hasExpect = true;
-      out.expect = res.final;
+      const sim::Replay& out = res.recording;
       std::string err, path = replayPathFor(recordPath, res.seed, games);
       if (!sim::writeReplay(path, out, &err)) {
         std::fprintf(stderr, "kakera-sim: %s\n", err.c_str());
         return 2;
       }
-      if (!quiet) std::printf("recorded %s (%zu frames)\n", path.c_str(), out.masks.size());
+      if (!quiet) std::printf("recorded %s (%zu input updates)\n", path.c_str(), out.masks.size());
     }
-    res.masks.clear();
+    res.recording = {};
     results.push_back(std::move(res));
   }
   if (games > 1 && (report || !quiet)) printSummary(results);

@@ -100,6 +100,6 @@ int fileScanf(int file, const char* format, ...);             // one line parsed
 void fileClose(int file);                                     // close
 
 // --- the game's folder (all three work before kitInit) -------------------------------
-const char* kitGameFolder();                                  // the folder the game's files are read from
-int kitFolderExists(const char* path);                        // 1 when the folder exists (path relative to the game folder)
+const char* kitGameFolder();                                  // the folder the game's files are read from (settled by this call)
+int kitFolderExists(const char* path);                        // 1 when the folder exists (relative to the folder kitGameFolder gave)
 void kitShowError(const char* title, const char* text);       // stderr, and a message box where a desktop shows one

@@ -12,6 +12,7 @@ constexpr int MESSAGE_SIZE = 2048;
 }  // namespace
 
 int checkGameData() {
+  const char* gameFolder = kitGameFolder();  // also where the folders are looked for
   for (const char* folder : DATA_FOLDERS)
     if (kitFolderExists(folder) == 1) return 0;
   char text[MESSAGE_SIZE];
@@ -22,7 +23,7 @@ int checkGameData() {
                 "and none is there.\n"
                 "Run the game from its build folder (make run, or build/kakera: the build copies the data "
                 "beside the program), or reinstall it (make install) so that the data lies beside the program.",
-                kitGameFolder());
+                gameFolder);
   kitShowError("ソラノカケラ", text);
   return DATA_MISSING_STATUS;
 }

@@ -1,9 +1,5 @@
-// Program entry: the whole game runs in gameMain.
-#include "main/data_check.h"
-#include "main/frame_loop.h"
+// Program entry: the options, then the whole game (gameMain, or a recorded or
+// replayed session).
+#include "main/command_line.h"
 
-int main() {
-  if (checkGameData() != 0) return DATA_MISSING_STATUS;
-  int status = gameMain();
-  return status == EXIT_OK ? 0 : 255;
-}
+int main(int argc, char** argv) { return runProgram(argc, argv); }

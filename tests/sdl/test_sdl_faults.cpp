@@ -86,7 +86,7 @@ void writeFile(const std::string& name, const std::string& bytes) {
 // --- no display ---------------------------------------------------------------------
 // DISPLAY and WAYLAND_DISPLAY gone, as in a terminal without a desktop session. An empty
 // runtime folder keeps SDL from finding a Wayland compositor through its default socket.
-class NoDisplay : public ::testing::Test {
+class SdlFaultNoDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string runtime = std::string(KAKERA_BINARY_DIR) + "/sdl_faults_empty_runtime";
@@ -105,7 +105,7 @@ class NoDisplay : public ::testing::Test {
   std::optional<EnvVar> runtime_;
 };
 
-TEST_F(NoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
+TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
   struct Case {
     const char* videoDriver;  // SDL_VIDEODRIVER, nullptr: not set
     SdlRendererMode mode;
@@ -147,7 +147,7 @@ TEST_F(NoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
   }
 }
 
-TEST_F(NoDisplay, TheGameEndsWithTheFailureStatus) {
+TEST_F(SdlFaultNoDisplay, TheGameEndsWithTheFailureStatus) {
   EnvVar driver("SDL_VIDEODRIVER", nullptr);
   sdlKitSetRendererMode(SdlRendererMode::Accelerated);  // as the game starts: a window
   testing::internal::CaptureStderr();
@@ -158,7 +158,7 @@ TEST_F(NoDisplay, TheGameEndsWithTheFailureStatus) {
 }
 
 // --- renderers ----------------------------------------------------------------------
-TEST(Renderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
+TEST(SdlFaultRenderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
   struct Case {
     const char* videoDriver;
     const char* eglLibrary;  // SDL_VIDEO_EGL_DRIVER, nullptr: SDL's choice
@@ -198,7 +198,7 @@ TEST(Renderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
   }
 }
 
-TEST(Renderer, NoRendererAtAllFailsTheStartWithOneLine) {
+TEST(SdlFaultRenderer, NoRendererAtAllFailsTheStartWithOneLine) {
   EnvVar driver("SDL_VIDEODRIVER", "dummy");
   struct Case {
     SdlRendererMode mode;
@@ -231,7 +231,7 @@ TEST(Renderer, NoRendererAtAllFailsTheStartWithOneLine) {
 }
 
 // --- sound --------------------------------------------------------------------------
-TEST(Sound, NoAudioDeviceMeansASilentGame) {
+TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
   writeFile("tone.wav", "RIFF then nothing a decoder would take");  // never decoded without a device
   writeFile("tune.ogg", "OggS and no more");
   struct Case {
@@ -327,7 +327,7 @@ class VirtualPad {
   bool plugged_ = true;
 };
 
-class Pads : public ::testing::Test {
+class SdlFaultPads : public ::testing::Test {
  protected:
   void SetUp() override {
     sdlKitSetRendererMode(SdlRendererMode::Offscreen);
@@ -342,7 +342,7 @@ class Pads : public ::testing::Test {
   }
 };
 
-TEST_F(Pads, UnpluggedWhileHeldLeavesNothingPressed) {
+TEST_F(SdlFaultPads, UnpluggedWhileHeldLeavesNothingPressed) {
   struct Case {
     const char* what;
     void (*hold)(VirtualPad&);
@@ -380,7 +380,7 @@ TEST_F(Pads, UnpluggedWhileHeldLeavesNothingPressed) {
   }
 }
 
-TEST_F(Pads, TheOtherPadKeepsItsButtonsAndAPadPluggedInAgainWorks) {
+TEST_F(SdlFaultPads, TheOtherPadKeepsItsButtonsAndAPadPluggedInAgainWorks) {
   VirtualPad first, second;
   first.button(SDL_CONTROLLER_BUTTON_A, true);       // button 3
   second.button(SDL_CONTROLLER_BUTTON_B, true);      // button 2

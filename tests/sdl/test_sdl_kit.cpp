@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,14 @@
 #include "kit/sdl/sdl_kit_internal.h"
 
 namespace {
-const std::string DATA = std::string(KAKERA_BINARY_DIR) + "/sdl_kit_test_data";
+// One folder per process: the test runner starts each case in its own process, in parallel.
+const std::string DATA = std::string(KAKERA_BINARY_DIR) + "/sdl_kit_test_data/" + std::to_string(getpid());
+struct RemoveDataAtExit {
+  ~RemoveDataAtExit() {
+    std::error_code ignored;
+    std::filesystem::remove_all(DATA, ignored);
+  }
+} removeDataAtExit;
 
 struct Rgb {
   int r, g, b;
@@ -76,6 +85,7 @@ void writeWav(const std::string& name, double seconds) {
 // half and blue on its right half, a 4 x 4 one whose left half is fully transparent
 // red, and a plain colour.
 void writePictures() {
+  mkdir((std::string(KAKERA_BINARY_DIR) + "/sdl_kit_test_data").c_str(), 0755);
   mkdir(DATA.c_str(), 0755);
   std::vector<uint32_t> white(8 * 8, 0xFFFFFFFFu);
   ASSERT_TRUE(sdlKitWritePng((DATA + "/white.png").c_str(), 8, 8, white.data()));

@@ -11,6 +11,7 @@
 #include "flow/game_state.h"
 #include "flow/input.h"
 #include "kit/kit.h"
+#include "main/replay.h"
 #include "player/player.h"
 
 namespace sim {
@@ -73,31 +74,10 @@ inline const char* outcomeName(int o) {
   }
 }
 
-// What two runs of the same replay must agree on: taken the moment the game ends
-// (the first frame of the ending or game-over screen), or at the last frame run.
-struct FinalState {
-  int32_t exp = 0;
-  int32_t totalExp = 0;
-  int32_t remainingMs = 0;
-  uint32_t areaFlags = 0;
-  int32_t gameState = 0;
-  int32_t stageNo = 0;
-  int64_t frame = 0;  // frames run when the snapshot was taken
+// What two runs of the same replay must agree on (the replay module's record).
+using FinalState = ReplayFinalState;
 
-  bool operator==(const FinalState&) const = default;
-};
-
-inline FinalState captureFinalState(int64_t frame) {
-  FinalState f;
-  f.exp = player.exp;
-  f.totalExp = player.totalExp;
-  f.remainingMs = remainingMs;
-  f.areaFlags = areaFlags;
-  f.gameState = gameState;
-  f.stageNo = stageNo;
-  f.frame = frame;
-  return f;
-}
+inline FinalState captureFinalState(int64_t frame) { return captureReplayFinalState(frame); }
 
 inline std::string describe(const FinalState& f) {
   char buf[256];

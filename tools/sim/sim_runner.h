@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "invariants.h"
 #include "kit/headless/headless_kit.h"
 #include "main/frame_loop.h"
+#include "view/background.h"
 #include "replay.h"
 #include "sim_common.h"
 #include "stage_report.h"
@@ -30,7 +32,7 @@ struct SimConfig {
   const Replay* replay = nullptr;  // INPUT_REPLAY
   int64_t maxFrames = DEFAULT_MAX_FRAMES;  // 0 or less: no cap (replays stop at their end)
   bool checkInvariants = false;
-  bool recordMasks = false;
+  bool recordMasks = false;        // keep every reading as a replay (GameResult::recording)
   bool report = true;              // keep the per-stage records
   std::string dataRoot;            // folder holding image/, sound/, text/
 };
@@ -44,7 +46,7 @@ struct GameResult {
   std::vector<StageRecord> stages;
   int64_t violations = 0;
   std::vector<std::string> violationMessages;
-  std::vector<uint32_t> masks;     // kit masks of every frame, when recorded
+  Replay recording;                // the game as a replay, when recorded (seeds and readings)
 };
 
 inline GameResult runGame(const SimConfig& cfg) {
@@ -59,6 +61,15 @@ inline GameResult runGame(const SimConfig& cfg) {
     res.outcome = OUTCOME_START_FAILED;
     return res;
   }
+  // Seeded after start-up as the game's own recording and playback do (version 2).
+  const bool playV2 = cfg.input == INPUT_REPLAY && cfg.replay && cfg.replay->version >= 2;
+  res.recording.seed = cfg.seed;
+  res.recording.starSeed = playV2 ? cfg.replay->starSeed : static_cast<uint32_t>(cfg.seed);
+  std::srand(res.recording.starSeed);
+  initStars();
+  hlSeed(cfg.seed);
+  if (playV2) replayStartPlayback(cfg.replay);
+  else if (cfg.recordMasks) replayStartRecording(&res.recording);
 
   AutoPlayer autoPlayer;
   autoPlayer.route = cfg.route;
@@ -74,7 +85,7 @@ inline GameResult runGame(const SimConfig& cfg) {
   Clock::duration inFrames{};
   while (true) {
     if (cfg.input == INPUT_REPLAY) {
-      if (!cfg.replay || frame >= static_cast<int64_t>(cfg.replay->masks.size())) {
+      if (!cfg.replay || (playV2 ? replayPlaybackDone() : frame >= static_cast<int64_t>(cfg.replay->masks.size()))) {
         if (!ended) {
           res.outcome = OUTCOME_REPLAY_END;
           res.final = captureFinalState(frame);
@@ -89,13 +100,12 @@ inline GameResult runGame(const SimConfig& cfg) {
 
     uint32_t mask;
     switch (cfg.input) {
-      case INPUT_REPLAY: mask = cfg.replay->masks[static_cast<size_t>(frame)]; break;
+      case INPUT_REPLAY: mask = playV2 ? 0 : cfg.replay->masks[static_cast<size_t>(frame)]; break;  // version 2: the player answers
       case INPUT_MONKEY: mask = kitMask(monkey.next()); break;
       case INPUT_IDLE: mask = kitMask(idle.next()); break;
       default: mask = kitMask(autoPlayer.next()); break;
     }
     hlSetPad(mask);
-    if (cfg.recordMasks) res.masks.push_back(mask);
     if (cfg.checkInvariants) checker.beforeFrame();
     if (cfg.report) observer.beforeFrame();
 
@@ -121,6 +131,10 @@ inline GameResult runGame(const SimConfig& cfg) {
     // The ending and game-over screens run out into the title; the game is over there.
     if (ended && gameState == STATE_TITLE && cfg.input != INPUT_REPLAY) break;
   }
+  replayStop();
+  res.recording.route = cfg.route;
+  res.recording.hasExpect = true;
+  res.recording.expect = res.final;
   observer.finish();
   res.frames = frame;
   res.frameSeconds = std::chrono::duration<double>(inFrames).count();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit_filters.h"
 
 namespace {
 constexpr int MAX_IMAGES = 512;
@@ -45,6 +46,10 @@ struct Kit {
   std::vector<HlDraw> draws;
   std::vector<HlSound> soundLog;
   std::vector<std::string> log;
+  const KitFilters* filters = nullptr;  // kitSetFilters
+  int fastKey = 0;                      // hlSetFastKey
+  uint32_t (*padSource)() = nullptr;    // hlSetPadSource
+  int inactiveReads = 0;                // hlLoseFocusFor
 };
 Kit kit;
 
@@ -138,6 +143,9 @@ void hlReset() {
 void hlSetDataRoot(const char* folder) { kitSetDataRoot(folder); }
 void hlSetPad(uint32_t mask) { kit.pad = mask; }
 void hlSetActive(int active) { kit.active = active; }
+void hlSetFastKey(int held) { kit.fastKey = held; }
+void hlSetPadSource(uint32_t (*source)()) { kit.padSource = source; }
+void hlLoseFocusFor(int reads) { kit.inactiveReads = reads; }
 void hlCloseWindow() { kit.closeRequested = true; }
 void hlFailInit(int fail) { kit.failInit = fail != 0; }
 void hlSeed(uint64_t seed) { kitRandSeed(seed); }
@@ -198,23 +206,36 @@ void kitEnd() {
   kitCloseAllFiles();
 }
 int winPumpMessages() { return kit.closeRequested ? -1 : 0; }
-int winIsActive() { return kit.active; }
+int winIsActive() {
+  int active = kit.active;
+  if (kit.inactiveReads > 0) {
+    --kit.inactiveReads;
+    active = 0;
+  }
+  return kit.filters && kit.filters->active ? kit.filters->active(active) : active;
+}
 
 // --- frame ---
 void gfxSetBackground(int, int, int, int) {}
 void gfxDrawToBackBuffer(int) {}
 void gfxClear() { record("gfxClear", {}); }
 void gfxPresent() {
+  if (kit.filters && kit.filters->present && kit.filters->present() == 0) return;
   ++kit.presents;
   record("gfxPresent", {});
 }
 
 // --- time, random, input, OS ---
-int32_t clockMs() { return kit.clock; }
-uint32_t inputPad1() { return kit.pad; }
+int32_t clockMs() { return kit.filters && kit.filters->clock ? kit.filters->clock(kit.clock) : kit.clock; }
+uint32_t inputPad1() {
+  const uint32_t mask = kit.padSource ? kit.padSource() : kit.pad;
+  return kit.filters && kit.filters->pad ? kit.filters->pad(mask) : mask;
+}
 void sysSleepMs(int ms) {
+  if (kit.filters && kit.filters->sleep) ms = kit.filters->sleep(ms, kit.fastKey);
   if (ms > 0) kit.clock += ms;
 }
+void kitSetFilters(const KitFilters* filters) { kit.filters = filters; }
 uint32_t sysCalendarSeed() { return 12345u; }
 
 // --- colours, images, primitives ---

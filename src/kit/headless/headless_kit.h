@@ -32,6 +32,9 @@ void hlReset();                         // everything back to a fresh kit (clock
 void hlSetDataRoot(const char* folder); // where image/, sound/, text/ are read
 void hlSetPad(uint32_t kitMask);        // what inputPad1 returns from now on
 void hlSetActive(int active);           // what winIsActive returns
+void hlSetFastKey(int held);            // the fast-forward key (F) held, as the sleep filter is told
+void hlSetPadSource(uint32_t (*source)());  // inputPad1 asks source at every read (nullptr: hlSetPad's mask)
+void hlLoseFocusFor(int reads);         // the next reads of winIsActive say inactive, then hlSetActive's value
 void hlCloseWindow();                   // the next winPumpMessages returns -1
 void hlFailInit(int fail);              // kitInit returns -1 while set
 void hlSeed(uint64_t seed);             // seeds randUpTo

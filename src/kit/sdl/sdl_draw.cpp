@@ -1,10 +1,22 @@
 // The SDL adapter's drawing: clearing, images, primitives, blending and tint.
 //
-// Images are textures. Blend mode 10 (inverted source colour) and opaque drawing of
-// an image with alpha under blending need other pictures of the same image: those
-// are made from the kept pixels the first time they are needed. Primitives are
-// triangles (SDL_RenderGeometry) with a one-pixel feathered edge, so lines and
-// circles of any thickness are anti-aliased.
+// Images are packed into atlas pages (sdl_atlas.cpp) when they are loaded. Every
+// drawing is queued as triangles, and each run of one texture and one blend mode
+// goes to SDL as one SDL_RenderGeometry call, the tint and the alpha as vertex
+// colour (for SDL that is the same multiplication as a texture's colour and alpha
+// mod). So a busy frame of several hundred sprites, lines and texts costs a few
+// dozen draw calls instead of one each. Blend mode 10 (inverted source colour) and
+// opaque drawing of an image with alpha under blending need other pictures of the
+// same image: those are made from the kept pixels the first time they are needed.
+// Primitives are triangles with a one-pixel feathered edge, so lines and circles of
+// any thickness are anti-aliased.
+//
+// On the software renderer pictures and texts are drawn call by call from textures
+// of their own: it has no draw calls to save, and one shared texture whose colour
+// and alpha mods change from sprite to sprite makes it rebuild its blitter for every
+// copy. With batching off (sdlKitSetBatching, for tests and the benchmarks'
+// reference) everything is drawn call by call, as a plain SDL2 program does: the
+// pixel test compares the two ways.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -22,12 +34,23 @@ SdlDrawState sdlDraw;
 namespace {
 constexpr int MAX_IMAGES = 4096;
 constexpr double RADIANS_TO_DEGREES = 180.0 / 3.14159265358979323846;
+constexpr size_t BATCH_VERTICES_MAX = 1 << 16;  // a longer run is sent in parts
+
+// The pictures of one image: as loaded, alpha forced to 255 (transparent flag 0
+// under blending), colours inverted with alpha kept (blend mode 10).
+enum Variant { PICTURE_AS_LOADED, PICTURE_OPAQUE, PICTURE_INVERTED, PICTURE_VARIANTS };
+
+struct Picture {
+  SDL_Texture* texture = nullptr;  // an atlas page, or the picture's own texture
+  int x = 0, y = 0;                // where the picture is on it
+  int texW = 0, texH = 0;
+};
 
 struct Image {
-  SDL_Surface* pixels = nullptr;    // as decoded, kept to make the other pictures
-  SDL_Texture* texture = nullptr;   // as loaded
-  SDL_Texture* opaque = nullptr;    // alpha forced to 255 (transparent flag 0 under blending)
-  SDL_Texture* inverted = nullptr;  // colours inverted, alpha kept (blend mode 10)
+  SDL_Surface* pixels = nullptr;  // as decoded, kept to make the other pictures
+  Picture placed[PICTURE_VARIANTS];          // for batched drawing (made when first needed)
+  SDL_Texture* own[PICTURE_VARIANTS] = {};   // for drawing call by call (made when first needed)
+  bool solid = false;             // every pixel's alpha is 255: blending changes nothing
   int w = 0, h = 0;
 };
 std::vector<Image> images;
@@ -36,19 +59,27 @@ SDL_Color background{0, 0, 0, 255};
 // and benchmarks), where every blended triangle is dear: there the rims doubled
 // the time a busy frame spends on its circles.
 bool featherShapes = true;
+bool softwareRenderer = false;
+bool batching = true;         // primitives in batches
+bool texturesBatched = true;  // pictures and texts too
 
 // Unit circle, 64 segments; smaller circles take every 2nd or 4th point.
 constexpr int CIRCLE_POINTS = 64;
 float unitCos[CIRCLE_POINTS], unitSin[CIRCLE_POINTS];
 
-// Vertex and index scratch space, reused by every primitive.
+// The queue: triangles of one texture (nullptr for primitives) and one blend mode.
+struct Batch {
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+};
+Batch batch;
 std::vector<SDL_Vertex> verts;
 std::vector<int> indices;
 
 Image* imageOf(int handle) {
   if (handle < 1 || handle > static_cast<int>(images.size())) return nullptr;
   Image* im = &images[handle - 1];
-  return im->texture ? im : nullptr;
+  return im->pixels ? im : nullptr;
 }
 
 int clampByte(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
@@ -70,56 +101,92 @@ bool pngChunksFit(const Uint8* p, size_t size) {
   return false;
 }
 
-SDL_Texture* derivedTexture(Image& im, bool invert) {
+// The pixels of a picture of the image, 32-bit ARGB; nullptr when out of memory.
+SDL_Surface* variantPixels(const Image& im, int variant) {
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(im.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!copy) return nullptr;
+  if (!copy || variant == PICTURE_AS_LOADED) return copy;
   SDL_LockSurface(copy);
   for (int y = 0; y < copy->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
-    for (int x = 0; x < copy->w; ++x) row[x] = invert ? (row[x] ^ 0x00FFFFFFu) : (row[x] | 0xFF000000u);
+    for (int x = 0; x < copy->w; ++x)
+      row[x] = variant == PICTURE_INVERTED ? (row[x] ^ 0x00FFFFFFu) : (row[x] | 0xFF000000u);
   }
   SDL_UnlockSurface(copy);
-  SDL_Texture* t = SDL_CreateTextureFromSurface(sdlRenderer, copy);
-  SDL_FreeSurface(copy);
-  return t;
+  return copy;
 }
 
-// Picks the picture of the image and sets its blending, alpha and tint for the
-// current draw state; nullptr when the drawing would show nothing.
-SDL_Texture* prepare(Image& im, int transparent) {
+bool allSolid(SDL_Surface* argb) {
+  SDL_LockSurface(argb);
+  bool solid = true;
+  for (int y = 0; y < argb->h && solid; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        solid = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(argb);
+  return solid;
+}
+
+// The texture of its own of a picture, made when first needed.
+SDL_Texture* ownTexture(Image& im, int variant) {
+  if (!im.own[variant]) {
+    if (variant == PICTURE_AS_LOADED) {
+      im.own[variant] = SDL_CreateTextureFromSurface(sdlRenderer, im.pixels);
+    } else if (SDL_Surface* s = variantPixels(im, variant)) {
+      im.own[variant] = SDL_CreateTextureFromSurface(sdlRenderer, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  return im.own[variant];
+}
+
+// Where a picture of the image is for batched drawing: on an atlas page, or (too
+// big for a page) its own texture. False when it cannot be made.
+bool placed(Image& im, int variant, Picture* out) {
+  Picture& p = im.placed[variant];
+  if (!p.texture) {
+    SDL_Surface* s = variantPixels(im, variant);
+    if (!s) return false;
+    SdlAtlasPlace at{};
+    if (sdlAtlasPlace(s, &at)) {
+      p = Picture{at.texture, at.x, at.y, at.pageW, at.pageH};
+    } else if (SDL_Texture* t = ownTexture(im, variant)) {
+      p = Picture{t, 0, 0, im.w, im.h};
+    }
+    SDL_FreeSurface(s);
+    if (!p.texture) return false;
+  }
+  *out = p;
+  return true;
+}
+
+// The picture, blending and alpha of the image for the current draw state; false
+// when the drawing would show nothing.
+bool choose(const Image& im, int transparent, int* variant, SDL_BlendMode* blend, Uint8* alpha) {
   int mode = sdlDraw.blendMode;
-  int value = sdlDraw.blendValue;
-  SDL_Texture* t = im.texture;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  Uint8 alpha = 255;
+  *variant = PICTURE_AS_LOADED;
+  *blend = SDL_BLENDMODE_BLEND;
+  *alpha = 255;
   switch (mode) {
-    case BLEND_ALPHA:
-      alpha = static_cast<Uint8>(value);
-      break;
+    case BLEND_ALPHA: *alpha = static_cast<Uint8>(sdlDraw.blendValue); break;
     case BLEND_ADD:
-      blend = SDL_BLENDMODE_ADD;
-      alpha = static_cast<Uint8>(value);
+      *blend = SDL_BLENDMODE_ADD;
+      *alpha = static_cast<Uint8>(sdlDraw.blendValue);
       break;
     case BLEND_INVERT:
-      if (!im.inverted) im.inverted = derivedTexture(im, true);
-      t = im.inverted;
-      alpha = static_cast<Uint8>(value);
+      *variant = PICTURE_INVERTED;
+      *alpha = static_cast<Uint8>(sdlDraw.blendValue);
       break;
     default:  // BLEND_NONE and unknown modes draw as they are
-      if (!transparent) blend = SDL_BLENDMODE_NONE;
+      if (!transparent) *blend = SDL_BLENDMODE_NONE;
       break;
   }
-  if (!t) return nullptr;
-  if (mode != BLEND_NONE && alpha == 0) return nullptr;
-  if (!transparent && blend != SDL_BLENDMODE_NONE && mode != BLEND_INVERT) {
-    if (!im.opaque) im.opaque = derivedTexture(im, false);
-    if (im.opaque) t = im.opaque;
-  }
-  SDL_SetTextureBlendMode(t, blend);
-  SDL_SetTextureAlphaMod(t, alpha);
-  SDL_SetTextureColorMod(t, static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
-                         static_cast<Uint8>(sdlDraw.tintB));
-  return t;
+  if (mode != BLEND_NONE && *alpha == 0) return false;
+  if (!transparent && *blend != SDL_BLENDMODE_NONE && mode != BLEND_INVERT) *variant = PICTURE_OPAQUE;
+  return true;
 }
 
 void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, double angleDeg, int transparent,
@@ -137,10 +204,38 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
     flipY = !flipY;
   }
   if (dst.w == 0 || dst.h == 0) return;
-  SDL_Texture* t = prepare(*im, transparent);
-  if (!t) return;
+  int variant = 0;
+  SDL_BlendMode blend;
+  Uint8 alpha;
+  if (!choose(*im, transparent, &variant, &blend, &alpha)) return;
   SDL_Rect src{sx, sy, sw, sh};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // The software renderer turns a copy faster than it fills turned triangles (and
+  // picks other source pixels): there turned and mirrored sprites go call by call.
+  if (texturesBatched && !(softwareRenderer && (angleDeg != 0.0 || flip != 0))) {
+    // SDL draws the part of the source inside the picture, stretched over the whole target.
+    SDL_Rect whole{0, 0, im->w, im->h};
+    if (!SDL_IntersectRect(&src, &whole, &src)) return;
+    Picture p;
+    if (!placed(*im, variant, &p)) return;
+    // An opaque picture drawn at full strength covers what is under it: no blending
+    // needed, and llvmpipe draws unblended triangles faster.
+    if (blend == SDL_BLENDMODE_BLEND && alpha == 255 && (im->solid || variant == PICTURE_OPAQUE))
+      blend = SDL_BLENDMODE_NONE;
+    src.x += p.x;
+    src.y += p.y;
+    SDL_Color c{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                static_cast<Uint8>(sdlDraw.tintB), alpha};
+    sdlDrawQuad(p.texture, p.texW, p.texH, blend, src, dst, angleDeg, flip, c);
+    return;
+  }
+  sdlDrawFlush();
+  SDL_Texture* t = ownTexture(*im, variant);
+  if (!t) return;
+  SDL_SetTextureBlendMode(t, blend);
+  SDL_SetTextureAlphaMod(t, alpha);
+  SDL_SetTextureColorMod(t, static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                         static_cast<Uint8>(sdlDraw.tintB));
   if (angleDeg == 0.0 && flip == 0)
     SDL_RenderCopyF(sdlRenderer, t, &src, &dst);
   else
@@ -156,14 +251,27 @@ void quad(int a, int b, int c, int d) {
   indices.insert(indices.end(), {a, b, c, a, c, d});
 }
 
-void flushGeometry(SDL_BlendMode mode) {
-  if (!verts.empty() && !indices.empty()) {
-    SDL_SetRenderDrawBlendMode(sdlRenderer, mode);
-    SDL_RenderGeometry(sdlRenderer, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-  }
-  verts.clear();
-  indices.clear();
+// Makes the queue take triangles of texture t drawn with mode, sending what it
+// holds first when that was of another texture or mode.
+void useBatch(SDL_Texture* t, SDL_BlendMode mode) {
+  if (!verts.empty() && (t != batch.texture || mode != batch.mode || verts.size() >= BATCH_VERTICES_MAX))
+    sdlDrawFlush();
+  batch.texture = t;
+  batch.mode = mode;
+}
+
+// The start of a primitive of the given blend mode. SDL's software renderer draws
+// additive triangles differently depending on how they pair up with the triangles
+// before them in the same call (it turns pairs that make an upright rectangle into a
+// box), so there an additive primitive goes to SDL alone, as when drawn call by call.
+void primitiveBegins(SDL_BlendMode mode) {
+  if (mode == SDL_BLENDMODE_ADD && softwareRenderer) sdlDrawFlush();
+  useBatch(nullptr, mode);
+}
+
+// The end of one primitive: call by call, it goes to SDL now.
+void primitiveDone() {
+  if (!batching || (batch.mode == SDL_BLENDMODE_ADD && softwareRenderer)) sdlDrawFlush();
 }
 
 // Points of a circle for radius r: how many of the unit circle's points to skip.
@@ -188,6 +296,60 @@ void rings(float cx, float cy, const float* rx, const float* ry, const bool* sol
 }
 }  // namespace
 
+void sdlKitSetBatching(SdlBatching how) {
+  sdlDrawFlush();
+  batching = how != SdlBatching::Off;
+  texturesBatched = how == SdlBatching::Everything || (how == SdlBatching::Auto && !softwareRenderer);
+}
+
+bool sdlDrawTexturesBatched() { return texturesBatched; }
+
+void sdlDrawFlush() {
+  if (!verts.empty() && !indices.empty() && sdlRenderer) {
+    if (batch.texture)
+      SDL_SetTextureBlendMode(batch.texture, batch.mode);
+    else
+      SDL_SetRenderDrawBlendMode(sdlRenderer, batch.mode);
+    SDL_RenderGeometry(sdlRenderer, batch.texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+  verts.clear();
+  indices.clear();
+}
+
+void sdlDrawRelease(SDL_Texture* t) {
+  if (t && batch.texture == t) sdlDrawFlush();
+}
+
+void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
+                 double angleDeg, int flip, SDL_Color colour) {
+  useBatch(t, mode);
+  float u0 = static_cast<float>(src.x) / static_cast<float>(texW);
+  float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(texW);
+  float v0 = static_cast<float>(src.y) / static_cast<float>(texH);
+  float v1 = static_cast<float>(src.y + src.h) / static_cast<float>(texH);
+  if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+  if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+  // Corners clockwise from the top left, as SDL places a copy: turned about the
+  // target's centre by the angle in degrees.
+  float x[4] = {0.0f, dst.w, dst.w, 0.0f}, y[4] = {0.0f, 0.0f, dst.h, dst.h};
+  const float u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+  int base = static_cast<int>(verts.size());
+  if (angleDeg == 0.0) {
+    for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{{dst.x + x[k], dst.y + y[k]}, colour, {u[k], v[k]}});
+  } else {
+    float cx = dst.w * 0.5f, cy = dst.h * 0.5f;
+    float radians = static_cast<float>((3.14159265358979323846 / 180.0) * angleDeg);
+    float s = std::sin(radians), c = std::cos(radians);
+    for (int k = 0; k < 4; ++k) {
+      float px = x[k] - cx, py = y[k] - cy;
+      verts.push_back(
+          SDL_Vertex{{c * px - s * py + cx + dst.x, s * px + c * py + cy + dst.y}, colour, {u[k], v[k]}});
+    }
+  }
+  quad(base, base + 1, base + 2, base + 3);
+}
+
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem) {
   size_t size = 0;
   void* bytes = SDL_LoadFile(full, &size);
@@ -200,6 +362,14 @@ SDL_Surface* sdlDecodeImage(const char* full, const char** problem) {
     if (!loaded) why = IMG_GetError();
   }
   SDL_free(bytes);
+  // The kit keeps every picture as 32-bit ARGB, the atlas pages' format (a colour key
+  // becomes transparency), so loading only copies it onto a page.
+  if (loaded && loaded->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    loaded = argb;
+    if (!loaded) why = SDL_GetError();
+  }
   if (problem) *problem = why;
   return loaded;
 }
@@ -215,6 +385,7 @@ bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb) {
 
 bool sdlKitSaveScreenshot(const char* path) {
   if (!sdlRenderer) return false;
+  sdlDrawFlush();
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -259,20 +430,24 @@ void sdlDrawInit() {
   sdlDraw = SdlDrawState{};
   background = SDL_Color{0, 0, 0, 255};
   SDL_RendererInfo info{};
-  featherShapes = !(SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+  softwareRenderer = SDL_GetRendererInfo(sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  featherShapes = !softwareRenderer;
+  sdlKitSetBatching(SdlBatching::Auto);
   images.reserve(256);
   verts.reserve(2048);
   indices.reserve(4096);
 }
 
 void sdlDrawShutdown() {
+  verts.clear();
+  indices.clear();
   for (Image& im : images) {
-    if (im.texture) SDL_DestroyTexture(im.texture);
-    if (im.opaque) SDL_DestroyTexture(im.opaque);
-    if (im.inverted) SDL_DestroyTexture(im.inverted);
+    for (SDL_Texture* t : im.own)
+      if (t) SDL_DestroyTexture(t);
     if (im.pixels) SDL_FreeSurface(im.pixels);
   }
   images.clear();
+  sdlAtlasShutdown();
   images.shrink_to_fit();
   verts = {};
   indices = {};
@@ -287,6 +462,7 @@ void gfxSetBackground(int r, int g, int b, int) {
 
 void gfxClear() {
   if (!sdlRenderer) return;
+  sdlDrawFlush();
   SDL_SetRenderDrawColor(sdlRenderer, background.r, background.g, background.b, 255);
   SDL_RenderClear(sdlRenderer);
 }
@@ -314,19 +490,28 @@ int gfxLoadImage(const char* path) {
   const char* problem = nullptr;
   SDL_Surface* pixels = sdlPrefetchTakeImage(full);
   if (!pixels) pixels = sdlDecodeImage(full, &problem);
-  SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(sdlRenderer, pixels) : nullptr;
-  if (!texture) {
+  Image im;
+  im.pixels = pixels;
+  im.w = pixels ? pixels->w : 0;
+  im.h = pixels ? pixels->h : 0;
+  // The picture goes onto an atlas page now (batched drawing) or gets its own texture.
+  bool ready = false;
+  if (pixels) {
+    im.solid = allSolid(pixels);
+    SdlAtlasPlace at{};
+    if (texturesBatched && sdlAtlasPlace(pixels, &at)) {
+      im.placed[PICTURE_AS_LOADED] = Picture{at.texture, at.x, at.y, at.pageW, at.pageH};
+      ready = true;
+    }
+  }
+  if (pixels && !ready) ready = ownTexture(im, PICTURE_AS_LOADED) != nullptr;
+  if (!ready) {
     char line[2300];
     std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, pixels ? SDL_GetError() : problem);
     dbgPrint(line);
     if (pixels) SDL_FreeSurface(pixels);
     return -1;
   }
-  Image im;
-  im.pixels = pixels;
-  im.texture = texture;
-  im.w = pixels->w;
-  im.h = pixels->h;
   images.push_back(im);
   return static_cast<int>(images.size());
 }
@@ -395,17 +580,21 @@ void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, doubl
   SDL_Color c;
   SDL_BlendMode mode;
   if (!sdlPrimitiveColour(colour, &c, &mode)) return;
-  SDL_SetRenderDrawBlendMode(sdlRenderer, mode);
-  SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, c.a);
   int t = std::isfinite(thickness) ? std::max(1, static_cast<int>(std::lround(std::min(thickness, 1e6)))) : 1;
-  if (filled || 2 * t >= w || 2 * t >= h) {
-    SDL_Rect r{x1, y1, w, h};
-    SDL_RenderFillRect(sdlRenderer, &r);
-    return;
-  }
   // Four bars that do not overlap, so a translucent outline is even.
   SDL_Rect bars[4] = {{x1, y1, w, t}, {x1, y2 - t, w, t}, {x1, y1 + t, t, h - 2 * t}, {x2 - t, y1 + t, t, h - 2 * t}};
-  SDL_RenderFillRects(sdlRenderer, bars, 4);
+  int count = 4;
+  if (filled || 2 * t >= w || 2 * t >= h) {
+    bars[0] = SDL_Rect{x1, y1, w, h};
+    count = 1;
+  }
+  // Boxes go to SDL as they come: they are few, and the software renderer blends
+  // axis-aligned triangles of an additive box otherwise than its boxes.
+  sdlDrawFlush();
+  // A solid box covers what is under it: no blending needed (the side panels).
+  SDL_SetRenderDrawBlendMode(sdlRenderer, batching && mode == SDL_BLENDMODE_BLEND && c.a == 255 ? SDL_BLENDMODE_NONE : mode);
+  SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRects(sdlRenderer, bars, count);
 }
 
 void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {
@@ -413,6 +602,7 @@ void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness)
   SDL_Color c;
   SDL_BlendMode mode;
   if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  primitiveBegins(mode);
   double t = std::isfinite(thickness) ? std::min(std::max(thickness, 1.0), 4096.0) : 1.0;  // 0 is a hairline
   // Pixel centres; a line of length 0 is a dot of the line's thickness.
   float ax = x1 + 0.5f, ay = y1 + 0.5f, bx = x2 + 0.5f, by = y2 + 0.5f;
@@ -441,7 +631,7 @@ void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness)
     if (k == 1 && core <= 0.0f) continue;
     quad(base + 2 * k, base + 2 * k + 1, base + 2 * k + 3, base + 2 * k + 2);
   }
-  flushGeometry(mode);
+  primitiveDone();
 }
 
 void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thickness) {
@@ -449,6 +639,7 @@ void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thick
   SDL_Color c;
   SDL_BlendMode mode;
   if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  primitiveBegins(mode);
   float x = cx + 0.5f, y = cy + 0.5f, rf = static_cast<float>(r);
   if (filled) {
     // A fan from the centre to the rim, then a one-pixel fade outside the rim.
@@ -474,7 +665,7 @@ void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thick
       rings(x, y, radii, radii, solid, 2, r, c);
     }
   }
-  flushGeometry(mode);
+  primitiveDone();
 }
 
 void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colour, int filled) {
@@ -485,6 +676,7 @@ void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colo
   SDL_Color c;
   SDL_BlendMode mode;
   if (!sdlPrimitiveColour(colour, &c, &mode)) return;
+  primitiveBegins(mode);
   float w = static_cast<float>(x2 - x1), h = static_cast<float>(y2 - y1);
   float rxf = std::clamp(static_cast<float>(rx), 1.0f, w * 0.5f);
   float ryf = std::clamp(static_cast<float>(ry), 1.0f, h * 0.5f);
@@ -534,7 +726,7 @@ void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colo
     joinRings(r1, r2);
     joinRings(r2, r3);
   }
-  flushGeometry(mode);
+  primitiveDone();
 }
 
 void gfxSetBlend(int mode, int value) {

@@ -77,7 +77,7 @@ void sdlTextDrawLog();   // the on-screen log, over the picture, just before pre
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
-// Decodes a picture file (full path); nullptr on failure, with the reason in *problem.
+// Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
@@ -91,3 +91,32 @@ void sdlPrefetchRelease();                            // frees whatever was neve
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.
 bool sdlPrimitiveColour(KitColour c, SDL_Color* out, SDL_BlendMode* mode);
+
+// --- batched drawing and the picture atlas (sdl_draw.cpp, sdl_atlas.cpp) ----------
+// Sprites, texts and primitives are queued as triangles and sent to SDL in one
+// SDL_RenderGeometry call for each run of one texture and one blend mode; the tint
+// and alpha travel as vertex colour. Anything that reads or shows the picture
+// flushes the queue first.
+enum class SdlBatching {
+  Off,         // call by call: SDL_RenderCopy(Ex) with colour mods, one call per primitive
+  Auto,        // primitives in batches; pictures and texts too on an accelerated renderer
+  Everything,  // pictures and texts in batches on the software renderer too (tests)
+};
+void sdlKitSetBatching(SdlBatching how);  // hook; Auto from kitInit on
+bool sdlDrawTexturesBatched();            // pictures and texts go in batches now
+void sdlDrawFlush();              // sends the queued triangles to the renderer
+void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
+// Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
+// clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.
+void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
+                 double angleDeg, int flip, SDL_Color colour);
+
+struct SdlAtlasPlace {
+  SDL_Texture* texture;  // the atlas page
+  int x, y;              // the picture's top-left corner on it
+  int pageW, pageH;
+};
+// Copies the picture onto an atlas page; false when it fits on none.
+bool sdlAtlasPlace(SDL_Surface* picture, SdlAtlasPlace* out);
+int sdlAtlasPageCount();
+void sdlAtlasShutdown();  // releases every page

@@ -289,7 +289,10 @@ CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour e
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (oldest->texture) SDL_DestroyTexture(oldest->texture);
+  if (oldest->texture) {
+    sdlDrawRelease(oldest->texture);
+    SDL_DestroyTexture(oldest->texture);
+  }
   *oldest = CachedText{t, w, h, fontHandle, edged, colour, edgeColour, hash, ++useCounter, text};
   return oldest;
 }
@@ -313,11 +316,20 @@ void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, 
     alpha = sdlDraw.blendValue;
   if (sdlDraw.blendMode == BLEND_ADD) blend = SDL_BLENDMODE_ADD;
   if (alpha == 0) return;
+  int pad = edged ? EDGE_PX : 0;
+  SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
+  if (sdlDrawTexturesBatched()) {
+    SDL_Color c{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(alpha)};
+    sdlDrawQuad(e->texture, e->w, e->h, blend, SDL_Rect{0, 0, e->w, e->h},
+                SDL_FRect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                          static_cast<float>(dst.h)},
+                0.0, 0, c);
+    return;
+  }
+  sdlDrawFlush();
   SDL_SetTextureBlendMode(e->texture, blend);
   SDL_SetTextureColorMod(e->texture, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
   SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(alpha));
-  int pad = edged ? EDGE_PX : 0;
-  SDL_Rect dst{x - pad, y - pad - f->raise, e->w, e->h};
   SDL_RenderCopy(sdlRenderer, e->texture, nullptr, &dst);
 }
 
@@ -382,7 +394,8 @@ void sdlTextShutdown() {
 #endif
 }
 
-void sdlTextDrawLog() {
+namespace {
+void drawLogLines() {
   if (logCount == 0 || !sdlRenderer) return;
   uint64_t now = SDL_GetTicks64();
   int shown = 0;
@@ -409,6 +422,13 @@ void sdlTextDrawLog() {
     y += f->lineSkip;
   }
   sdlDraw = saved;
+}
+}  // namespace
+
+// Called just before presenting: the log, then whatever is still queued goes to SDL.
+void sdlTextDrawLog() {
+  drawLogLines();
+  sdlDrawFlush();
 }
 
 int sdlKitLogLineCount() { return logCount; }

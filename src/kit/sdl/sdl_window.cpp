@@ -8,7 +8,6 @@
 #endif
 
 #include <algorithm>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <ctime>
 
 #include "kit/common/kit_common.h"
+#include "kit/kit_filters.h"
 #include "kit/sdl/sdl_kit_internal.h"
 
 SDL_Renderer* sdlRenderer = nullptr;
@@ -65,6 +65,7 @@ struct Window {
   bool clockStarted = false;
   uint32_t (*padSource)() = nullptr;  // sdlKitSetPadSource
   char screenshotPath[1024] = "";     // sdlKitScreenshotAtPresent
+  const KitFilters* filters = nullptr;  // kitSetFilters: recording or playing back a game
 };
 Window win;
 
@@ -332,6 +333,7 @@ void createFramePicture() {
 // (the renderer's logical size puts black bars around it), the on-screen log over
 // it, then the present. Pixel-exact at whole-number scales; smoothed in between.
 void showFrame() {
+  sdlDrawFlush();  // the frame's queued drawing belongs in the frame picture
   if (!win.frame) {
     sdlTextDrawLog();
     SDL_RenderPresent(sdlRenderer);
@@ -390,7 +392,8 @@ void sdlKitScreenshotAtPresent(const char* path) {
 void sdlKitSpoilAfterPresent(bool spoil) {
   win.spoilAfterPresent = spoil;
   if (spoil && win.offscreen && !win.shown) {
-    win.shown = SDL_CreateRGBSurfaceWithFormat(0, win.offscreen->w, win.offscreen->h, 32, win.offscreen->format->format);
+    SDL_Surface* out = win.offscreen;
+    win.shown = SDL_CreateRGBSurfaceWithFormat(0, out->w, out->h, 32, out->format->format);
     SDL_SetSurfaceBlendMode(win.offscreen, SDL_BLENDMODE_NONE);  // copied as it is
   }
 }
@@ -412,6 +415,7 @@ void sdlKitRequestClose() {
 }
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
   if (!sdlRenderer || x < 0 || y < 0 || x >= win.logicalW || y >= win.logicalH) return false;
+  sdlDrawFlush();
   // The frame picture is the logical canvas itself; without one the canvas maps 1:1
   // onto the output in the adapter's tests (window of the logical size, or off-screen).
   int ow = win.logicalW, oh = win.logicalH;
@@ -583,8 +587,8 @@ int winPumpMessages() {
 }
 
 int winIsActive() {
-  if (win.mode == SdlRendererMode::Offscreen) return 1;
-  return win.focused && !win.minimised ? 1 : 0;
+  const int active = win.mode == SdlRendererMode::Offscreen || (win.focused && !win.minimised) ? 1 : 0;
+  return win.filters && win.filters->active ? win.filters->active(active) : active;
 }
 
 // --- frame --------------------------------------------------------------------------
@@ -592,6 +596,7 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 
 void gfxPresent() {
   if (!sdlRenderer) return;
+  if (win.filters && win.filters->present && win.filters->present() == 0) return;  // a replay played fast
   if (win.screenshotPath[0] != '\0') {  // the frame picture, without the on-screen log
     if (!sdlKitSaveScreenshot(win.screenshotPath))
       logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
@@ -609,10 +614,12 @@ int32_t clockMs() {
     win.clockBase = steadyMs();
     win.clockStarted = true;
   }
-  return static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  const auto ms = static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  return win.filters && win.filters->clock ? win.filters->clock(ms) : ms;
 }
 
-uint32_t inputPad1() {
+namespace {
+uint32_t readPad() {
   uint32_t mask = win.tapped;
   win.tapped = 0;
   if (win.padSource) return win.padSource();
@@ -641,9 +648,21 @@ uint32_t inputPad1() {
   }
   return mask;
 }
+}  // namespace
+
+uint32_t inputPad1() {
+  const uint32_t mask = readPad();
+  return win.filters && win.filters->pad ? win.filters->pad(mask) : mask;
+}
 
 void sysSleepMs(int ms) {
+  if (win.filters && win.filters->sleep) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    ms = win.filters->sleep(ms, keys && keys[SDL_SCANCODE_F] ? 1 : 0);  // F: a replay plays four times as fast
+  }
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
+
+void kitSetFilters(const KitFilters* filters) { win.filters = filters; }
 
 uint32_t sysCalendarSeed() { return static_cast<uint32_t>(std::time(nullptr)); }

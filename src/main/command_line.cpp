@@ -1,0 +1,126 @@
+// The program's options and the program around them.
+#include "main/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "main/data_check.h"
+#include "main/frame_loop.h"
+#include "main/game_session.h"
+#include "main/replay.h"
+
+#ifndef KAKERA_VERSION
+#define KAKERA_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* USAGE =
+    "Usage: kakera [--record FILE | --replay FILE]\n"
+    "       kakera --help | --version\n"
+    "A vertical-scrolling shoot-'em-up against a 180-second clock.\n"
+    "\n"
+    "  --record FILE  play as usual and keep the game in FILE as a replay\n"
+    "                 (written when the game is over, or when the program ends)\n"
+    "  --replay FILE  play back the game recorded in FILE; hold F to play it four\n"
+    "                 times as fast, Esc ends it\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Keys: arrows move, C shoots and confirms, Space starts and pauses, Esc quits,\n"
+    "F11 or Alt+Enter switches to full screen. See kakera(6).\n";
+
+// "--name VALUE" or "--name=VALUE": true when arg is that option; the value (or an
+// error) goes to *value.
+bool takeValue(const char* name, int argc, const char* const* argv, int* i, std::string* value, CommandLine* cl) {
+  const char* arg = argv[*i];
+  const size_t n = std::strlen(name);
+  if (std::strncmp(arg, name, n) != 0 || (arg[n] != 0 && arg[n] != '=')) return false;
+  if (arg[n] == '=') {
+    *value = arg + n + 1;
+  } else if (*i + 1 < argc) {
+    *value = argv[++*i];
+  } else {
+    value->clear();
+  }
+  if (value->empty() && cl->action != COMMAND_ERROR) {
+    cl->action = COMMAND_ERROR;
+    cl->error = std::string("option '") + name + "' needs a FILE";
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* usageText() { return USAGE; }
+const char* versionText() { return "kakera " KAKERA_VERSION; }
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+  CommandLine cl;
+  bool help = false, version = false;
+  for (int i = 1; i < argc && cl.action != COMMAND_ERROR; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      help = true;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      version = true;
+    } else if (takeValue("--record", argc, argv, &i, &cl.recordPath, &cl) ||
+               takeValue("--replay", argc, argv, &i, &cl.replayPath, &cl)) {
+    } else if (arg[0] == '-') {
+      cl.action = COMMAND_ERROR;
+      cl.error = std::string("unknown option '") + arg + "'";
+    } else {
+      cl.action = COMMAND_ERROR;
+      cl.error = std::string("unexpected argument '") + arg + "'";
+    }
+  }
+  if (cl.action == COMMAND_ERROR) return cl;
+  if (help) cl.action = COMMAND_HELP;
+  else if (version) cl.action = COMMAND_VERSION;
+  else if (!cl.recordPath.empty() && !cl.replayPath.empty()) {
+    cl.action = COMMAND_ERROR;
+    cl.error = "--record and --replay cannot be used together";
+  }
+  return cl;
+}
+
+int runProgram(int argc, const char* const* argv) {
+  const CommandLine cl = parseCommandLine(argc, argv);
+  switch (cl.action) {
+    case COMMAND_HELP: std::fputs(USAGE, stdout); return STATUS_OK;
+    case COMMAND_VERSION: std::printf("%s\n", versionText()); return STATUS_OK;
+    case COMMAND_ERROR: std::fprintf(stderr, "kakera: %s\n%s", cl.error.c_str(), USAGE); return STATUS_USAGE;
+    case COMMAND_PLAY: break;
+  }
+  if (checkGameData() != 0) return DATA_MISSING_STATUS;
+  if (cl.recordPath.empty() && cl.replayPath.empty()) return gameMain() == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
+
+  // Everything that can be refused is refused here, before the window opens.
+  static Replay replay;  // lives as long as the playback
+  SessionOptions options;
+  if (!cl.replayPath.empty()) {
+    std::string err;
+    if (!readReplay(cl.replayPath, &replay, &err)) {
+      std::fprintf(stderr, "kakera: %s\n", err.c_str());
+      return STATUS_USAGE;
+    }
+    if (replay.version != REPLAY_VERSION) {
+      std::fprintf(stderr,
+                   "kakera: %s: a version %d replay; the game plays version %d (convert it with\n"
+                   "kakera-sim --input replay %s --record NEW)\n",
+                   cl.replayPath.c_str(), replay.version, REPLAY_VERSION, cl.replayPath.c_str());
+      return STATUS_USAGE;
+    }
+    options.playback = &replay;
+  } else {
+    FILE* f = std::fopen(cl.recordPath.c_str(), "a");  // can the recording be written at all?
+    if (!f) {
+      std::fprintf(stderr, "kakera: %s: cannot write: %s\n", cl.recordPath.c_str(), std::strerror(errno));
+      return STATUS_USAGE;
+    }
+    std::fclose(f);
+    options.recordPath = cl.recordPath.c_str();
+  }
+  return runSession(options) == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
+}

@@ -1,0 +1,83 @@
+// replay.h: a recorded game, its file, and the recorder and player that sit
+// between the kit and the game. Called by the game session (kakera --record,
+// --replay), the simulator (kakera-sim --record, --input replay) and the tests.
+//
+// A game's only inputs are the seed of the kit's random numbers and what the kit
+// reads from the machine: the pad mask, the clock and the window's focus. The
+// recorder passes every reading through the kit's filters and keeps it; the
+// player answers every reading from the file in the same order, so the game runs
+// exactly as it ran, in a window or on the headless kit, whatever the machine's
+// speed. Readings are grouped per input update (one read of the pad: once a
+// frame, and once a step of the pause loop), each followed by the clock reads
+// and focus reads that came after it.
+//
+//   kakera-replay 2                   format version
+//   seed 1734369123456                seed of the kit's random numbers
+//   stars 1734369123                  seed of the star field (only the picture)
+//   route B                           route of the second area: B, C, or A when not reached
+//   updates 15320                     number of input updates below
+//   expect exp=.. totalExp=.. remainingMs=.. areaFlags=.. state=.. stage=.. frame=..
+//   reads
+//   10 16 0 17                        mask in hex, then each clock read as its step (ms)
+//   10 1 0 16 *3                        from the read before; "i" a focus read that said
+//   ...                                 inactive; "*N" the line stands for N updates
+//   end
+//
+// Version 1 (one mask per frame, "frames" and "masks", run-length encoded, the
+// clock left to the headless kit) is still read, for the simulator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int REPLAY_VERSION = 2;
+constexpr int32_t REPLAY_INACTIVE = INT32_MIN;  // a focus read that said inactive, among the clock steps
+
+// What two runs of one game must agree on: taken the moment the game ends (the
+// first frame of the ending or game-over screen), or after the last frame run.
+struct ReplayFinalState {
+  int32_t exp = 0;
+  int32_t totalExp = 0;
+  int32_t remainingMs = 0;
+  uint32_t areaFlags = 0;
+  int32_t gameState = 0;
+  int32_t stageNo = 0;
+  int64_t frame = 0;  // frames run when the snapshot was taken
+
+  bool operator==(const ReplayFinalState&) const = default;
+};
+
+ReplayFinalState captureReplayFinalState(int64_t frames);  // the game's tables now
+
+struct Replay {
+  int version = REPLAY_VERSION;
+  uint64_t seed = 1;               // randUpTo
+  uint32_t starSeed = 0;           // the star field's generator
+  char route = 'B';
+  std::vector<uint32_t> masks;     // kit mask of every input update (version 1: of every frame)
+  std::vector<uint32_t> readsFrom; // version 2: the reads of update i start at reads[readsFrom[i]]
+  std::vector<int32_t> reads;      // version 2: clock steps and REPLAY_INACTIVE, in the order read
+  bool hasExpect = false;
+  ReplayFinalState expect;
+};
+
+// Writes a version 2 replay; false with the reason (naming the file) in *err.
+bool writeReplay(const std::string& path, const Replay& r, std::string* err);
+// Reads a version 1 or 2 replay; false with the reason (naming the file) in *err:
+// not a replay, another version, a bad line, a count that does not match, no end.
+bool readReplay(const std::string& path, Replay* r, std::string* err);
+
+// --- recording and playing back through the kit's filters ----------------------
+// Recording: from now on every input update, clock read and inactive focus read is
+// appended to *into (its seeds and ending are the caller's). Playing back: every
+// reading is answered from *from (version 2); once its updates are used up the pad
+// reads as button 9 held (the game quits) and the clock runs on from its last value.
+// During playback the real button 9 (Esc) still quits, and sleeps are stretched or
+// shortened so the game runs at the recorded pace, four times as fast while the
+// kit's fast-forward key is held (then only every fourth frame is shown).
+void replayStartRecording(Replay* into);
+void replayStartPlayback(const Replay* from);
+void replayStop();                 // the kit's own readings again
+bool replayPlaybackDone();         // every recorded update has been read
+constexpr int REPLAY_FAST_FACTOR = 4;

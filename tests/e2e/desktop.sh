@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# End to end: the built game on a desktop without a window manager (Xvfb).
+#  1. Paused, the window resized to 800x600 and to 1920x1080 shows the whole frozen
+#     frame scaled to fit with black bars; back at 1280x720 it is pixel for pixel
+#     the frame it showed before.
+#  2. F11 covers the screen with the whole frame; F11 again gives the window back
+#     where it was. Esc in the pause menu ends the game with status 0.
+#  3. With an empty fontconfig configuration (no system font at all) the title
+#     prompt still shows: the game carries its own face.
+#  4. The binary alone in an empty folder exits 1 at once, naming the folder.
+#
+# Usage: tests/e2e/desktop.sh path/to/kakera
+# Screenshots are kept beside the binary in e2e-desktop/.
+set -euo pipefail
+
+GAME=$(readlink -f "${1:?usage: desktop.sh path/to/kakera}")
+OUT="$(dirname "$GAME")/e2e-desktop"
+TITLE="ソラノカケラ"
+WAIT_SECONDS=60  # generous: the machine may be busy (a frame can take 200 ms then)
+
+mkdir -p "$OUT"
+rm -rf "${OUT:?}"/*
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() {
+  echo "desktop.sh: FAIL: $*" >&2
+  if [ -f "$OUT/game.log" ]; then
+    echo "--- game output ---" >&2
+    cat "$OUT/game.log" >&2
+  fi
+  exit 1
+}
+
+# --- 4 first: it needs no display -------------------------------------------------------
+mkdir -p "$OUT/alone"
+cp "$GAME" "$OUT/alone/kakera"
+set +e
+(cd / && env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$OUT/alone/kakera" >"$OUT/alone/out.log" 2>&1)
+STATUS=$?
+set -e
+[ "$STATUS" = 1 ] || fail "the binary alone ended with status $STATUS, not 1: $(cat "$OUT/alone/out.log")"
+grep -qF "$OUT/alone" "$OUT/alone/out.log" || fail "the message does not name the folder: $(cat "$OUT/alone/out.log")"
+grep -q "image/, sound/ and text/" "$OUT/alone/out.log" || fail "the message does not name the data folders"
+grep -q "reinstall" "$OUT/alone/out.log" || fail "the message does not say what to do"
+echo "desktop.sh: alone: exit status 1, $(head -n1 "$OUT/alone/out.log")"
+
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+  [ -s "$OUT/display" ] && break
+  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+export SDL_AUDIODRIVER=dummy
+
+start_game() {  # extra environment assignments as arguments; started from another folder
+  (cd / && exec env "$@" "$GAME") >"$OUT/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# The id of the game's window once it is mapped (xdotool's --name does not match
+# the UTF-8 caption: compare the names).
+find_window() {
+  for _ in $(seq 1 $((WAIT_SECONDS * 5))); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$TITLE" ]; then
+        echo "$w"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  fail "no window titled $TITLE within ${WAIT_SECONDS}s"
+}
+
+# Screenshot of the window's area into $2 (sets X Y WIDTH HEIGHT).
+shoot() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root "$OUT/root.png" 2>/dev/null || true
+  convert "$OUT/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+
+# Mean of a region of a picture (0..1): $1 picture, $2 geometry WxH+X+Y, $3 channel expression.
+mean_of() { convert "$1" -crop "$2" +repage -format "%[fx:mean.$3]" info: 2>/dev/null || echo 0; }
+
+# Frame picture geometry inside a window of $1 x $2: the frame scaled to fit, centred.
+frame_geometry() {
+  awk -v w="$1" -v h="$2" 'BEGIN {
+    s = w / 1280; if (h / 720 < s) s = h / 720
+    fw = int(1280 * s + 0.5); fh = int(720 * s + 0.5)
+    printf "%dx%d+%d+%d\n", fw, fh, int((w - fw) / 2), int((h - fh) / 2) }'
+}
+
+# Logical point (x, y) of the frame in a window picture of w x h as "X Y".
+frame_point() {
+  awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
+    s = w / 1280; if (h / 720 < s) s = h / 720
+    printf "%d %d\n", int((w - 1280 * s) / 2 + x * s), int((h - 720 * s) / 2 + y * s) }'
+}
+
+# Whether the window picture $1 (w x h) shows the pause menu: the translucent white
+# band at y 340..380 lights the orange left panel, the box at (360..920, 420..580)
+# is light grey.
+shows_pause() {
+  local pic=$1 w=$2 h=$3 bx by cx cy
+  read -r bx by < <(frame_point "$w" "$h" 200 352)
+  read -r cx cy < <(frame_point "$w" "$h" 640 440)
+  awk -v g="$(mean_of "$pic" "4x4+${bx}+${by}" green)" -v b="$(mean_of "$pic" "4x4+${cx}+${cy}" blue)" \
+    'BEGIN { exit !(g > 0.75 && b > 0.6) }'
+}
+
+# Whether the stage shows: the orange left panel at logical (100, 650).
+shows_stage() {
+  local pic=$1 w=$2 h=$3 px py
+  read -r px py < <(frame_point "$w" "$h" 100 650)
+  awk -v r="$(mean_of "$pic" "4x4+${px}+${py}" red)" -v b="$(mean_of "$pic" "4x4+${px}+${py}" blue)" \
+    'BEGIN { exit !(r > 0.9 && b < 0.2) }'
+}
+
+# Waits until the window shows what $2 (a shows_* test) looks for; keeps the shot in $3.
+wait_for() {
+  local w=$1 test=$2 shot=$3
+  for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $test"
+    shoot "$w" "$shot"
+    if "$test" "$shot" "$WIDTH" "$HEIGHT"; then return 0; fi
+    sleep 0.5
+  done
+  fail "$test never held (last screenshot $shot)"
+}
+
+# A key held for a moment, as a player presses it.
+press() {
+  xdotool keydown --window "$1" "$2"
+  sleep 0.2
+  xdotool keyup --window "$1" "$2" 2>/dev/null || true
+}
+
+# Compares the window picture $1 (w x h) with the reference frame: the frame region
+# scaled back to 1280x720 against the reference, both reduced to 160x90 (scaling
+# filters differ in detail, not in what is where), and the bars must be black.
+# Prints the difference (0..1).
+frame_difference() {
+  local pic=$1 w=$2 h=$3 geo
+  geo=$(frame_geometry "$w" "$h")
+  convert "$pic" -crop "$geo" +repage -resize '160x90!' "$OUT/cmp-a.png"
+  convert "$OUT/reference.png" -resize '160x90!' "$OUT/cmp-b.png"
+  { compare -metric RMSE "$OUT/cmp-a.png" "$OUT/cmp-b.png" null: 2>&1 || true; } | sed -E 's/.*\((.*)\).*/\1/'
+}
+
+bars_black() {
+  local pic=$1 w=$2 h=$3 fw fh ox oy
+  IFS='x+' read -r fw fh ox oy < <(frame_geometry "$w" "$h")
+  if [ "$oy" -gt 2 ]; then
+    awk -v m="$(convert "$pic" -crop "${w}x$((oy - 1))+0+0" +repage -format '%[fx:maxima]' info:)" \
+      'BEGIN { exit !(m < 0.05) }' || return 1
+    awk -v m="$(convert "$pic" -crop "${w}x$((oy - 1))+0+$((oy + fh + 1))" +repage -format '%[fx:maxima]' info:)" \
+      'BEGIN { exit !(m < 0.05) }' || return 1
+  fi
+  if [ "$ox" -gt 2 ]; then
+    awk -v m="$(convert "$pic" -crop "$((ox - 1))x${h}+0+0" +repage -format '%[fx:maxima]' info:)" \
+      'BEGIN { exit !(m < 0.05) }' || return 1
+  fi
+  return 0
+}
+
+# Waits until the window, now w x h, shows the whole reference frame scaled with bars.
+expect_whole_frame() {
+  local w=$1 label=$2 want_w=$3 want_h=$4 diff=1
+  for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
+    shoot "$w" "$OUT/$label.png"
+    if [ "$WIDTH" = "$want_w" ] && [ "$HEIGHT" = "$want_h" ]; then
+      diff=$(frame_difference "$OUT/$label.png" "$WIDTH" "$HEIGHT")
+      if awk -v d="$diff" 'BEGIN { exit !(d < 0.04) }' && bars_black "$OUT/$label.png" "$WIDTH" "$HEIGHT"; then
+        echo "desktop.sh: $label: ${WIDTH}x${HEIGHT} at ${X},${Y} shows the whole frame (difference $diff)"
+        return 0
+      fi
+    fi
+    sleep 0.5
+  done
+  fail "$label: the window (${WIDTH}x${HEIGHT}, wanted ${want_w}x${want_h}) does not show the whole frame scaled (difference $diff, screenshot $OUT/$label.png)"
+}
+
+# --- 1 and 2: resizes and F11 while paused -------------------------------------------------
+start_game
+WIN=$(find_window)
+for _ in $(seq 1 $((WAIT_SECONDS / 2))); do  # Space on the title until the stage shows
+  press "$WIN" space
+  shoot "$WIN" "$OUT/start.png"
+  if shows_stage "$OUT/start.png" "$WIDTH" "$HEIGHT"; then break; fi
+  sleep 1.5
+done
+wait_for "$WIN" shows_stage "$OUT/stage.png"
+for _ in $(seq 1 $((WAIT_SECONDS / 2))); do  # Space in the stage until the pause menu shows
+  sleep 0.5
+  press "$WIN" space
+  sleep 0.5
+  shoot "$WIN" "$OUT/pausing.png"
+  if shows_pause "$OUT/pausing.png" "$WIDTH" "$HEIGHT"; then break; fi
+done
+wait_for "$WIN" shows_pause "$OUT/reference.png"
+[ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x${HEIGHT} before any resize"
+HOME_X=$X HOME_Y=$Y
+
+xdotool windowsize "$WIN" 800 600
+expect_whole_frame "$WIN" paused-800x600 800 600
+xdotool windowmove "$WIN" 0 0
+xdotool windowsize "$WIN" 1920 1080
+expect_whole_frame "$WIN" paused-1920x1080 1920 1080
+xdotool windowsize "$WIN" 1280 720
+xdotool windowmove "$WIN" "$HOME_X" "$HOME_Y"
+expect_whole_frame "$WIN" paused-1280x720 1280 720
+shoot "$WIN" "$OUT/back.png"
+[ "$(compare -metric AE "$OUT/back.png" "$OUT/reference.png" null: 2>&1 || true)" = 0 ] ||
+  fail "back at 1280x720 the picture is not the frame it showed before (see $OUT/back.png)"
+
+press "$WIN" F11
+expect_whole_frame "$WIN" f11-full-screen 1920 1080
+[ "$X" = 0 ] && [ "$Y" = 0 ] || fail "full screen window at ${X},${Y}, not 0,0"
+press "$WIN" F11
+expect_whole_frame "$WIN" f11-window-again 1280 720
+[ "$X" = "$HOME_X" ] && [ "$Y" = "$HOME_Y" ] || fail "F11 twice left the window at ${X},${Y}, not ${HOME_X},${HOME_Y}"
+
+press "$WIN" Escape  # button 9 quits from the pause menu
+for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+STATUS=0
+wait "$GAME_PID" || STATUS=$?
+GAME_PID=""
+[ "$STATUS" = 0 ] || fail "Esc in the pause menu ended the game with status $STATUS, not 0"
+
+# --- 3: no system font at all --------------------------------------------------------------
+cat >"$OUT/empty-fonts.conf" <<'EOF'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig></fontconfig>
+EOF
+# The title prompt, "Press Space Key or 10 Button" in red, centred at (640, 540);
+# it blinks, so a few screenshots are taken.
+shows_prompt() {
+  local pic=$1 w=$2 h=$3 px py
+  read -r px py < <(frame_point "$w" "$h" 440 525)
+  awk -v r="$(mean_of "$pic" "400x30+${px}+${py}" red)" -v g="$(mean_of "$pic" "400x30+${px}+${py}" green)" \
+    'BEGIN { exit !(r > 0.08 && g < 0.03) }'
+}
+start_game FONTCONFIG_FILE="$OUT/empty-fonts.conf"
+WIN=$(find_window)
+wait_for "$WIN" shows_prompt "$OUT/title-without-system-fonts.png"
+echo "desktop.sh: empty fontconfig configuration: the title prompt shows ($OUT/title-without-system-fonts.png)"
