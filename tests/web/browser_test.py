@@ -33,7 +33,7 @@ SHOT_SCALE = 0.5
 # Boxes (x0, y0, x1, y1) on the game's 1280 x 720 picture.
 LOGO_BOX = (440, 80, 840, 360)       # the title's logo
 PROMPT_BOX = (340, 510, 940, 575)    # "Press Space Key or 10 Button", red
-PAUSE_BOX = (0, 300, WIDTH, 420)     # the pause menu's band with "PAUSE" in red
+PAUSE_BOX = (330, 300, 950, 420)    # the pause menu over the play field: "PAUSE" in red
 
 
 # --- a small websocket client (RFC 6455, client side) ---------------------------------
@@ -131,8 +131,13 @@ class DevTools:
     def screenshot(self):
         """The page at half size (quick to decode here)."""
         clip = {"x": 0, "y": 0, "width": WIDTH, "height": HEIGHT, "scale": SHOT_SCALE}
-        data = self.call("Page.captureScreenshot", format="png", clip=clip)["data"]
-        return decode_png(base64.b64decode(data))
+        png = base64.b64decode(self.call("Page.captureScreenshot", format="png", clip=clip)["data"])
+        folder = os.environ.get("KAKERA_WEB_SHOTS")  # keep every picture there, to look at
+        if folder:
+            self.shots = getattr(self, "shots", 0) + 1
+            with open(os.path.join(folder, f"shot{self.shots:02d}.png"), "wb") as f:
+                f.write(png)
+        return decode_png(png)
 
 
 # --- pictures --------------------------------------------------------------------------
@@ -242,11 +247,16 @@ def wait_for(what, condition, timeout_s):
     raise Failure(f"timed out waiting for {what}")
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
 def serve(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-    handler.extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                              ".wasm": "application/wasm", ".js": "text/javascript"}
-    handler.log_message = lambda *args: None
+    handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
