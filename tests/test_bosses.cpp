@@ -481,7 +481,7 @@ TEST_F(BossTest, FinalBossFlashClearsTheFieldAt270AndPays2000At360) {
   EXPECT_EQ(clockRunning, 0);
   EXPECT_EQ(explosions[0].active, 1);
   for (int i = 1; i < ENEMY_COUNT; ++i)
-    if (enemies[i].state != 0) EXPECT_EQ(enemies[i].safeTimer, 9000) << "slot " << i;
+    if (enemies[i].state != 0) { EXPECT_EQ(enemies[i].safeTimer, 9000) << "slot " << i; }
 
   while (explosions[0].age < 269) bossFrame();
   EXPECT_GT(countKind(KIND_PROJECTILE) + countKind(KIND_WANDERER), 0);

@@ -230,10 +230,10 @@ TEST_F(EffectsTest, BossFlashBangsOnceAtAge60AndEndsAt360) {
     }
     const int lines = hlCountDraws("gfxLine");
     maxLines = std::max(maxLines, lines);
-    if (age >= 270) EXPECT_EQ(lines, 0);
+    if (age >= 270) { EXPECT_EQ(lines, 0); }
     const int discs = hlCountDraws("gfxCircle");
     EXPECT_EQ(discs, (age >= 60 && age < 360) ? 1 : 0) << "age " << age;
-    if (age == 269) EXPECT_EQ(flashRays[0].length, 720);
+    if (age == 269) { EXPECT_EQ(flashRays[0].length, 720); }
     if (age == 270) {
       EXPECT_EQ(flashRays[0].length, 0);
       EXPECT_GT(flashRays[FLASH_RAY_COUNT].width, 700);

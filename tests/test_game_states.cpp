@@ -363,7 +363,7 @@ TEST(Music, SwitchingRule) {
     EXPECT_EQ(plays, s.expectPlays) << s.track << "/" << s.stateBefore;
     EXPECT_EQ(stops, s.expectStops) << s.track << "/" << s.stateBefore;
     EXPECT_EQ(musicState, s.expectState);
-    if (s.track != 0) EXPECT_EQ(currentMusic, s.track);
+    if (s.track != 0) { EXPECT_EQ(currentMusic, s.track); }
   }
   stopMusic();
   EXPECT_EQ(currentMusic, 0);

@@ -83,8 +83,8 @@ TEST(PauseMenu, MenuTextsShakeWithThePanelsButTheBoxesDoNot) {
   hlClearRecords();
   drawPauseMenu();
   for (const HlDraw& d : hlDraws()) {
-    if (d.op == "fontDrawText" && d.text == "タイトルへ戻る" && d.colour == colRed) EXPECT_EQ(d.a[0], 365);
-    if (d.op == "gfxRect") EXPECT_TRUE(d.a[0] == 0 || d.a[0] == 360);
+    if (d.op == "fontDrawText" && d.text == "タイトルへ戻る" && d.colour == colRed) { EXPECT_EQ(d.a[0], 365); }
+    if (d.op == "gfxRect") { EXPECT_TRUE(d.a[0] == 0 || d.a[0] == 360); }
   }
 }
 

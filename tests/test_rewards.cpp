@@ -145,7 +145,7 @@ TEST_F(RewardsTest, BrokenFiles) {
     EXPECT_EQ(rewardRowCount, c.rows);
     buildRewardPool(1);
     for (const std::string& m : c.messages) EXPECT_EQ(logLinesContaining(m), 1) << m;
-    if (c.messages.empty()) EXPECT_TRUE(hlLog().empty());
+    if (c.messages.empty()) { EXPECT_TRUE(hlLog().empty()); }
     for (const PoolRange& r : c.pool) {
       if (r.reward == CYCLING_REWARDS) {
         // The 300-row file: rows cycle through rewards 0..6, one entry each.

@@ -171,7 +171,7 @@ TEST_F(ShakeTest, PanelShakeRequestedDuringAFrameMovesTheTextsFromTheNextFrame) 
     hlClearRecords();
     stepFrames(1);
     if (promptX() != rest) ++shaken;
-    if (i == 0) EXPECT_EQ(promptX(), rest + 5);
+    if (i == 0) { EXPECT_EQ(promptX(), rest + 5); }
   }
   EXPECT_EQ(shaken, 20);
   EXPECT_EQ(promptX(), rest) << "back exactly at rest";

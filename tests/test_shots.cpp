@@ -295,8 +295,8 @@ TEST_F(ShotsTest, BeamHeadRisesAndItsTopIsClampedAtMinus100) {
     EXPECT_DOUBLE_EQ(b.beamBottom, 660);
     EXPECT_EQ(b.hitW, 8);
     EXPECT_EQ(b.hitH, static_cast<int>(660 - b.beamTop));
-    if (f == 31) EXPECT_GT(b.beamTop, -100);
-    if (f == 32) EXPECT_DOUBLE_EQ(b.beamTop, -100);
+    if (f == 31) { EXPECT_GT(b.beamTop, -100); }
+    if (f == 32) { EXPECT_DOUBLE_EQ(b.beamTop, -100); }
   }
   const auto draws = drawsOf("gfxDrawImagePartStretched");
   ASSERT_FALSE(draws.empty());
