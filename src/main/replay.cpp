@@ -24,6 +24,10 @@ constexpr size_t RECORD_RESERVE_UPDATES = 216000;  // an hour of frames kept wit
 
 // Reads of update i: reads[from .. to).
 void readsOf(const Replay& r, size_t i, size_t* from, size_t* to) {
+  if (i >= r.readsFrom.size()) {  // a version 1 replay holds masks only
+    *from = *to = r.reads.size();
+    return;
+  }
   *from = r.readsFrom[i];
   *to = i + 1 < r.readsFrom.size() ? r.readsFrom[i + 1] : r.reads.size();
 }
