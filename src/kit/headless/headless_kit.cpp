@@ -338,7 +338,7 @@ int fontCreate(const char*, int size, int) {
   return static_cast<int>(kit.fonts.size());
 }
 void fontDrawText(int x, int y, KitColour colour, int font, const char* format, ...) {
-  if (!fontOf(font)) return;
+  if (!fontOf(font) || !kit.recording) return;  // a text nobody records needs no formatting
   va_list args;
   va_start(args, format);
   std::string text = formatText(format, args);
@@ -349,7 +349,7 @@ void fontDrawText(int x, int y, KitColour colour, int font, const char* format, 
   }
 }
 void fontDrawTextEdged(int x, int y, KitColour colour, KitColour edgeColour, int font, const char* format, ...) {
-  if (!fontOf(font)) return;
+  if (!fontOf(font) || !kit.recording) return;  // a text nobody records needs no formatting
   va_list args;
   va_start(args, format);
   std::string text = formatText(format, args);
