@@ -250,13 +250,20 @@ void foldWorld(Digest& d) {
         if (const int32_t v = shotBounceCooldown.at(row, k)) d.mix((uint64_t(~(row * 512 + k)) << 32) ^ uint32_t(v));
   }
   d.value(playerBounceCooldown);
-  int32_t liveItems = 0, liveExplosions = 0, liveParticles = 0;
+  int32_t liveItems = 0, liveExplosions = 0;
   for (const ItemSlot& it : items) liveItems += it.used != 0;
   for (const Explosion& x : explosions) liveExplosions += x.active != 0;
-  for (const Particle& p : particles) liveParticles += p.active != 0;
   d.value(liveItems);
   d.value(liveExplosions);
-  d.value(liveParticles);
+  // Every spark in the entry it landed in (the pass resumes its search for a free one).
+  for (int32_t k = 0; k < PARTICLE_COUNT; ++k)
+    if (particles[k].active != 0) {
+      d.value(k);
+      const Particle& p = particles[k];
+      for (double v : {p.x, p.y, p.angle}) d.value(v);
+      for (int32_t v : {p.active, p.size, p.speed, p.life}) d.value(v);
+      d.value(p.colour);
+    }
   d.value(enemiesCleared);
   d.value(scrollSpeed);
   d.value(deadlineMs);
@@ -425,6 +432,13 @@ void makeWorld(uint32_t seed) {
     c.enemyType = enemies[i].type;
     c.cooldown = std::uniform_int_distribution<int>(-1, 15)(rng);
   }
+  // Sparks already flying, with gaps between them, some not marked 1 (taken as free).
+  for (int32_t k : pickSlots(rng, pickCount(rng), 0)) {
+    Particle& p = particles[k];
+    p.active = std::uniform_int_distribution<int>(0, 15)(rng) == 0 ? 2 : 1;
+    p.x = k;
+    p.life = std::uniform_int_distribution<int>(1, 40)(rng);
+  }
   // Bounce cool-downs written straight into the tables, as tests and old rows leave them.
   const int cells = std::uniform_int_distribution<int>(0, 40)(rng);
   for (int k = 0; k < cells; ++k) {
@@ -480,6 +494,8 @@ void betweenFrames(std::mt19937& rng, bool plain, const WorldShape& w) {
   }
   for (int32_t i = bossCount; i < ENEMY_COUNT; ++i)
     if (enemies[i].state == 0 && std::uniform_int_distribution<int>(0, 199)(rng) == 0) placeEnemyAt(rng, i, w);
+  for (Particle& p : particles)  // sparks dying out, leaving gaps before the ones still flying
+    if (p.active != 0 && std::uniform_int_distribution<int>(0, 7)(rng) == 0) p = {};
   if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) player.blinkFrames = 0;
   // Now and then a huge cool-down written straight in, beside rows already counting.
   if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) {

@@ -305,9 +305,11 @@ void beginShotBoxes() {
     placeShotBox(j);
   }
   shotBoxesOn = true;
+  beginSparkRun();  // only the hits write the particle table until the pass ends
 }
 
 void endShotBoxes() {
+  endSparkRun();
   shotBoxesOn = false;
   contactIndexOn = false;
 }

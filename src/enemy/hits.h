@@ -29,7 +29,8 @@ void resetContacts();
 // While the enemies' pass runs, the shots' hit boxes are kept in a compact copy
 // placed in a grid (broad_phase.h), so each enemy tests only the shots near it,
 // and the contact records are indexed by enemy. Anything that adds, removes or
-// moves a shot during the pass reports it.
+// moves a shot during the pass reports it. The pass is also a spark run
+// (effects.h): nothing but the hits' sparks may write the particle table meanwhile.
 void beginShotBoxes();                 // copy and place every shot's box, index the contacts; the pass starts
 void endShotBoxes();                   // the pass is over: read the shot table directly again
 void noteShotChanged(int32_t index);   // one shot was removed or changed

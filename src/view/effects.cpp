@@ -36,6 +36,10 @@ constexpr double FLASH_DISC_MAX_RADIUS = 720;
 constexpr double FLASH_RAY_LENGTH = 720;
 FlashRay& flashDisc() { return flashRays[FLASH_RAY_COUNT]; }
 
+// While a spark run is open: every entry below this one is in use.
+bool sparkRunOpen = false;
+int sparkSearchFrom = 0;
+
 int32_t shifted(double v, double offset) { return toInt(toInt(v) + offset); }
 
 void drawDisc(int32_t cx, int32_t cy) {
@@ -58,14 +62,12 @@ void spawnSparks(int32_t shotIndex, int32_t source) {
   } else {
     return;  // no such shot: nowhere to put the sparks
   }
+  int from = sparkRunOpen ? sparkSearchFrom : 0;
   for (int n = 0; n < SPARKS_PER_HIT; ++n) {
-    Particle* p = nullptr;
-    for (Particle& candidate : particles)
-      if (candidate.active != 1) {
-        p = &candidate;
-        break;
-      }
-    if (!p) return;  // a full table drops the remaining sparks too
+    while (from < PARTICLE_COUNT && particles[from].active == 1) ++from;
+    if (sparkRunOpen) sparkSearchFrom = from;
+    if (from == PARTICLE_COUNT) return;  // a full table drops the remaining sparks too
+    Particle* p = &particles[from];
     p->active = 1;
     p->speed = randUpTo(5) + 3;
     p->angle = randUpTo(45) - 22.5;
@@ -77,6 +79,13 @@ void spawnSparks(int32_t shotIndex, int32_t source) {
     p->colour = gfxColor(c, c, 255);
   }
 }
+
+void beginSparkRun() {
+  sparkRunOpen = true;
+  sparkSearchFrom = 0;
+}
+
+void endSparkRun() { sparkRunOpen = false; }
 
 void updateParticles() {
   const double wx = worldOffsetX();
@@ -186,6 +195,7 @@ void drawBossFlash() {
 }
 
 void resetEffects() {
+  endSparkRun();
   for (auto& p : particles) p = {};
   for (auto& e : explosions) e = {};
   for (auto& r : flashRays) r = {};

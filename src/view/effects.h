@@ -47,6 +47,13 @@ extern Explosion explosions[EXPLOSION_COUNT];
 extern FlashRay flashRays[FLASH_RAY_COUNT + 1];  // 32 rays, then the disc
 
 void spawnSparks(int32_t shotIndex, int32_t source);  // source 0: at the shot; 1: at the fighter
+// A spark run, opened and closed around the hit tests of a pass: while it is open the
+// caller promises that nothing but spawnSparks writes the particle table, so every
+// entry below the last one taken stays taken and each search for a free entry picks
+// up where the last one stopped, landing on the entry a search from 0 would find.
+// Outside a run every search starts at entry 0.
+void beginSparkRun();
+void endSparkRun();
 void spawnExplosion(double x, double y, int32_t type);
 void updateExplosions();
 void drawBossFlash();
