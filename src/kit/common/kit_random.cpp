@@ -28,12 +28,14 @@ void kitRandSeed(uint64_t seed) {
 
 int randUpTo(int n) {
   if (n <= 0) return 0;
-  // Rejection sampling keeps every value of 0..n equally likely.
-  uint64_t range = static_cast<uint64_t>(n) + 1;
-  uint64_t limit = (0x100000000ULL / range) * range;
-  uint32_t r;
-  do {
-    r = next32();
-  } while (r >= limit);
-  return static_cast<int>(r % range);
+  // Rejection sampling keeps every value of 0..n equally likely: a draw at or above
+  // the largest multiple of range that fits in 32 bits (2^32 - 2^32 mod range) is
+  // drawn again. All in 32 bits (range is at most 2^31), and the remainder is only
+  // worked out for the rare draw that may lie above that multiple.
+  const uint32_t range = static_cast<uint32_t>(n) + 1;
+  const uint32_t surelyBelow = 0u - range;  // 2^32 - range: every draw below it is kept
+  for (;;) {
+    const uint32_t r = next32();
+    if (r < surelyBelow || r <= UINT32_MAX - surelyBelow % range) return static_cast<int>(r % range);
+  }
 }
