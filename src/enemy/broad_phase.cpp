@@ -15,24 +15,32 @@
 
 namespace {
 constexpr double MARGIN_PX = 1.0;
+constexpr double CELLS_PER_PX = 1.0 / BoxGrid::CELL_PX;  // exact: the cell side is a power of two
 
-// The cells an extent [c - half, c + half] touches on one axis, clamped to the grid.
-void cellsOn(double centre, int32_t half, int origin, int cells, int16_t& first, int16_t& last) {
-  if (!std::isfinite(centre)) {  // a NaN distance counts as near: in every cell
+// The cell that screen coordinate p falls in on one axis, clamped to the grid.
+inline int16_t cellAt(double p, int origin, int cells) {
+  const double c = (p - origin) * CELLS_PER_PX;
+  if (!(c >= 1.0)) return 0;  // before the second cell (or far before the grid)
+  if (c >= cells - 1.0) return static_cast<int16_t>(cells - 1);
+  return static_cast<int16_t>(c);  // positive: truncation is the floor
+}
+
+// The cells an extent [c - half, c + half] touches on one axis, widened by the
+// margin; a centre that is not a finite number is in every cell (a NaN distance
+// counts as near).
+inline void cellsOn(double centre, int32_t half, int origin, int cells, int16_t& first, int16_t& last) {
+  if (!std::isfinite(centre)) {
     first = 0;
     last = static_cast<int16_t>(cells - 1);
     return;
   }
-  // Clamped to one cell beyond either end, the offsets are positive and small, so
-  // truncation is the floor.
   const double h = std::max(half, 0) + MARGIN_PX;
-  const double below = origin - BoxGrid::CELL_PX, beyond = origin + (cells + 1.0) * BoxGrid::CELL_PX;
-  const double lo = std::clamp(centre - h, below, beyond) - below;
-  const double hi = std::clamp(centre + h, below, beyond) - below;
-  first = static_cast<int16_t>(std::clamp(static_cast<int>(lo) / BoxGrid::CELL_PX - 1, 0, cells - 1));
-  last = static_cast<int16_t>(std::clamp(static_cast<int>(hi) / BoxGrid::CELL_PX - 1, 0, cells - 1));
+  first = cellAt(centre - h, origin, cells);
+  last = cellAt(centre + h, origin, cells);
 }
 }  // namespace
+
+static_assert((BoxGrid::CELL_PX & (BoxGrid::CELL_PX - 1)) == 0, "the cell side is a power of two");
 
 BoxGrid::Span BoxGrid::spanOf(double x, double y, int32_t halfW, int32_t halfH) {
   Span s{};
@@ -52,16 +60,19 @@ void BoxGrid::mark(const Span& span, int index, bool on) {
 }
 
 void BoxGrid::clear() {
-  // Taking out what was placed costs less than wiping every cell when few are.
-  const IndexSet placed = placedSet_;
-  for (int index = placed.next(0); index >= 0; index = placed.next(index + 1)) remove(index);
+  for (auto& cell : cells_) std::fill(std::begin(cell), std::end(cell), uint64_t{0});
+  placedSet_ = {};
 }
 
 void BoxGrid::place(int index, double x, double y, int32_t halfW, int32_t halfH) {
   if (index < 0 || index >= BROAD_PHASE_ENTRIES) return;
-  remove(index);
-  placed_[index] = spanOf(x, y, halfW, halfH);
-  mark(placed_[index], index, true);
+  const Span span = spanOf(x, y, halfW, halfH);
+  if (placedSet_.has(index)) {
+    if (placed_[index] == span) return;  // moved within the same cells
+    mark(placed_[index], index, false);
+  }
+  placed_[index] = span;
+  mark(span, index, true);
   placedSet_.add(index);
 }
 
@@ -72,10 +83,14 @@ void BoxGrid::remove(int index) {
 }
 
 IndexSet BoxGrid::query(double x, double y, int32_t halfW, int32_t halfH) const {
-  const Span s = spanOf(x, y, halfW, halfH);
+  return query(spanOf(x, y, halfW, halfH));
+}
+
+IndexSet BoxGrid::query(const Span& s, int from) const {
   IndexSet set{};
+  const int firstWord = std::clamp(from, 0, BROAD_PHASE_ENTRIES) / 64;
   for (int r = s.row0; r <= s.row1; ++r)
     for (int c = s.col0; c <= s.col1; ++c)
-      for (int w = 0; w < IndexSet::WORDS; ++w) set.words[w] |= cells_[r * COLS + c][w];
+      for (int w = firstWord; w < IndexSet::WORDS; ++w) set.words[w] |= cells_[r * COLS + c][w];
   return set;
 }

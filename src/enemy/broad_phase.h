@@ -49,20 +49,27 @@ struct IndexSet {
 
 class BoxGrid {
  public:
-  static constexpr int CELL_PX = 32;
+  static constexpr int CELL_PX = 64;
   static constexpr int LEFT = 256, TOP = -128;  // the grid's top-left corner in screen pixels
-  static constexpr int COLS = 24, ROWS = 30;     // x 256..1024, y -128..832
+  static constexpr int COLS = 12, ROWS = 15;     // x 256..1024, y -128..832
+
+  // The cells a box touches, inclusive. While nothing is placed or removed, two
+  // queries with the same span return the same set, so a caller whose box moved a
+  // little may keep its set when the span did not change.
+  struct Span {
+    int16_t col0, col1, row0, row1;
+    bool operator==(const Span&) const = default;
+  };
+  static Span spanOf(double x, double y, int32_t halfW, int32_t halfH);
 
   void clear();                                                          // no entry placed
   void place(int index, double x, double y, int32_t halfW, int32_t halfH);  // (re)place an entry's box
   void remove(int index);                                                // the entry is in no cell
   IndexSet query(double x, double y, int32_t halfW, int32_t halfH) const;  // candidates for this box
+  // The candidates of a span with index `from` or more (lower ones may be missing).
+  IndexSet query(const Span& span, int from = 0) const;
 
  private:
-  struct Span {
-    int16_t col0, col1, row0, row1;  // cells touched, inclusive
-  };
-  static Span spanOf(double x, double y, int32_t halfW, int32_t halfH);
   void mark(const Span& span, int index, bool on);
 
   uint64_t cells_[ROWS * COLS][IndexSet::WORDS] = {};

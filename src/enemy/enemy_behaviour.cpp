@@ -383,7 +383,8 @@ void bounceWanderers(int32_t a) {
   double ax = ea.x, ay = ea.y;
   int32_t halfW = ea.hitW / 2, halfH = ea.hitH / 2;
   // The slots near a, in index order; every test below is free of side effects.
-  IndexSet near = enemyGrid.query(ax, ay, halfW, halfH);
+  BoxGrid::Span span = BoxGrid::spanOf(ax, ay, halfW, halfH);
+  IndexSet near = enemyGrid.query(span);
   for (int32_t b = near.next(0); b >= 0; b = near.next(b + 1)) {
     const EnemySlot& eb = enemies[b];
     if (singleDistance(ax - eb.x) >= halfW + eb.hitW / 2 || singleDistance(ay - eb.y) >= halfH + eb.hitH / 2)
@@ -400,6 +401,12 @@ void bounceWanderers(int32_t a) {
     ay = ea.y;
     halfW = ea.hitW / 2;
     halfH = ea.hitH / 2;
-    near = enemyGrid.query(ax, ay, halfW, halfH);  // a stepped back: the slots after b again
+    // a stepped back: the slots after b again, unless a still touches the same cells
+    // (the grid itself does not change during this walk).
+    const BoxGrid::Span moved = BoxGrid::spanOf(ax, ay, halfW, halfH);
+    if (moved != span) {
+      span = moved;
+      near = enemyGrid.query(span, b + 1);
+    }
   }
 }

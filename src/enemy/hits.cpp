@@ -340,7 +340,8 @@ void testEnemyHits(int32_t i) {
     int32_t halfW = e.hitW / 2, halfH = e.hitH / 2;
     // The shots near the box, in index order. A shield entry sends every beam that
     // it does not touch rising again, so it walks every shot.
-    IndexSet near = shieldEntry ? allUsedShots() : shotGrid.query(ex, ey, halfW, halfH);
+    BoxGrid::Span span = BoxGrid::spanOf(ex, ey, halfW, halfH);
+    IndexSet near = shieldEntry ? allUsedShots() : shotGrid.query(span);
     uint32_t placedBefore = shotsPlaced;
     for (int32_t j = near.next(0); j >= 0; j = near.next(j + 1)) {
       const ShotBox& box = boxes[j];
@@ -372,15 +373,22 @@ void testEnemyHits(int32_t i) {
       }
       if (e.hp <= 0) break;
       // A contact that moved the enemy (a bounce) or added a shot (a bomb's burst,
-      // maybe further on in the table): the shots after j are looked up again. A
-      // removed shot needs nothing: its box is no longer used.
+      // maybe further on in the table): the shots after j are looked up again, unless
+      // no shot was placed and the moved box still touches the same cells. A removed
+      // shot needs nothing: its box is no longer used.
       if (e.x != ex || e.y != ey || e.hitW / 2 != halfW || e.hitH / 2 != halfH || shotsPlaced != placedBefore) {
         ex = e.x;
         ey = e.y;
         halfW = e.hitW / 2;
         halfH = e.hitH / 2;
+        const BoxGrid::Span moved = BoxGrid::spanOf(ex, ey, halfW, halfH);
+        if (shieldEntry) {
+          near = allUsedShots();
+        } else if (moved != span || shotsPlaced != placedBefore) {
+          near = shotGrid.query(moved, j + 1);
+        }
+        span = moved;
         placedBefore = shotsPlaced;
-        near = shieldEntry ? allUsedShots() : shotGrid.query(ex, ey, halfW, halfH);
       }
     }
     if (ownBoxes) endShotBoxes();
