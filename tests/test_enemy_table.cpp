@@ -1,6 +1,9 @@
 // The enemy table: clearing, the free-slot search, the wanderers' speeds and
 // the per-frame countdowns that belong to each slot index.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <set>
 
 #include "enemy/enemy_table.h"
@@ -99,6 +102,55 @@ TEST_F(EnemyTable, RowsOfAFreeSlotKeepTheirValuesUntilItIsTakenAgain) {
   EXPECT_EQ(9, shotBounceCooldown[4][9]);
   EXPECT_EQ(9, playerBounceCooldown[4]);
   EXPECT_EQ(9, enemies[4].safeTimer);
+}
+
+// The cool-down table against a plain array counted down cell by cell, under long
+// random runs of writes, countdowns, reads and clears: rows that keep only a few
+// live cells, rows that need more than their places and become full, counters
+// that run down and give their place to others, values of 0 or less, and values
+// so large that the row's clock must restart.
+CooldownTable<SHOT_COOLDOWN_COLUMNS> cooldowns;
+int32_t plainCooldowns[ENEMY_COUNT][SHOT_COOLDOWN_COLUMNS];
+
+TEST(CooldownTableTest, ReadsAsAPlainArrayCountedDownCellByCell) {
+  std::mt19937 rng(2024);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  constexpr int ROWS_USED = 12;
+  for (int round = 0; round < 6; ++round) {
+    cooldowns.clear();
+    for (auto& row : plainCooldowns) std::fill(std::begin(row), std::end(row), 0);
+    // Row r writes among 4 << (r % 6) columns: from a handful to every column.
+    for (int step = 0; step < 20000; ++step) {
+      if (step == 10000)  // more live counters at once than a row has places
+        for (int col = 0; col < 2 * CooldownTable<SHOT_COOLDOWN_COLUMNS>::LIVE_CELLS; ++col) {
+          cooldowns[ROWS_USED - 1][col] = 5;
+          plainCooldowns[ROWS_USED - 1][col] = 5;
+        }
+      if (step % 500 == 0 || step == 10001)  // every cell of the rows in use
+        for (int r = 0; r < ROWS_USED; ++r)
+          for (int col = 0; col < SHOT_COOLDOWN_COLUMNS; ++col)
+            ASSERT_EQ(cooldowns.at(r, col), plainCooldowns[r][col]) << "round " << round << ", step " << step;
+      const int row = pick(0, ROWS_USED - 1);
+      const int col = pick(0, (4 << (row % 6)) - 1) % SHOT_COOLDOWN_COLUMNS;
+      const int what = pick(0, 99);
+      if (what < 45) {
+        const int kind = pick(0, 39);
+        const int32_t v = kind == 0 ? INT32_MAX - pick(0, 2) : kind == 1 ? pick(-5, -1) : kind == 2 ? 0 : pick(1, 12);
+        cooldowns[row][col] = v;
+        plainCooldowns[row][col] = v;
+      } else if (what < 80) {
+        cooldowns.countDownRow(row);
+        for (int32_t& c : plainCooldowns[row]) c -= c > 0;
+      } else {
+        ASSERT_EQ(cooldowns.at(row, col), plainCooldowns[row][col]) << "round " << round << ", step " << step;
+      }
+    }
+    for (int row = 0; row < ENEMY_COUNT; ++row)
+      for (int col = 0; col < SHOT_COOLDOWN_COLUMNS; ++col)
+        ASSERT_EQ(cooldowns.at(row, col), plainCooldowns[row][col]) << "round " << round << ", row " << row;
+    EXPECT_FALSE(cooldowns.rowFull(0)) << "a row of few columns keeps its live cells";
+    EXPECT_TRUE(cooldowns.rowFull(ROWS_USED - 1)) << "a row with more live counters than places becomes full";
+  }
 }
 
 TEST_F(EnemyTable, ResetEmptiesEverySlot) {

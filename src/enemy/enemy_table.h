@@ -78,6 +78,13 @@ struct EnemySlot {
 // never below 0: the same value the countdown would have left. A counter set to 0
 // or less stays as it is, as the countdown leaves it. A row that is not counted
 // down (a free slot) keeps its clock and so its values.
+//
+// Nor does a row keep all its cells: only a few are ever other than 0 (the partners
+// of the last few bounces), so a row holds up to LIVE_CELLS of them as (column,
+// stored) pairs, a cell not among them being 0, and a counter that has run down
+// gives its place to the next one. A row that needs more becomes a full row of
+// COLS cells until the next clear(). The hot rows then fit in the processor's
+// cache, where two full tables of 512 x 512 cells (2 MB) would not.
 template <int COLS>
 class CooldownTable {
  public:
@@ -105,17 +112,35 @@ class CooldownTable {
     int row_;
   };
 
+  static constexpr int LIVE_CELLS = 30;  // cells other than 0 a row holds before it becomes full
+
   Row operator[](int row) { return Row(*this, row); }
   int32_t at(int row, int col) const {
-    const int32_t stored = stored_[row][col];
-    if (stored <= 0) return stored;  // 0 or less: never counted down
-    const int32_t left = stored - clock_[row];
-    return left > 0 ? left : 0;
+    if (full_[row]) return valueOf(row, fullRows_[row][col]);
+    const int k = find(row, col);
+    return k < 0 ? 0 : valueOf(row, live_[row].stored[k]);
   }
   void set(int row, int col, int32_t v) {
     if (v >= 1 && v > INT32_MAX - clock_[row]) restartClock(row);  // clock + v must fit
-    stored_[row][col] = v >= 1 ? clock_[row] + v : v;
+    const int32_t stored = v >= 1 ? clock_[row] + v : v;
     if (v != 0) written_[row] = true;
+    if (full_[row]) {
+      fullRows_[row][col] = stored;
+      return;
+    }
+    Live& live = live_[row];
+    int k = find(row, col);
+    if (k < 0) {
+      if (stored == 0) return;  // a cell not held is 0 already
+      k = freePlace(row);
+      if (k < 0) {  // every place holds a live counter: the row becomes full
+        makeFull(row);
+        fullRows_[row][col] = stored;
+        return;
+      }
+      live.cols[k] = static_cast<int16_t>(col);
+    }
+    live.stored[k] = stored;
   }
   // Every counter of the row that is 1 or more, down by one.
   void countDownRow(int row) {
@@ -126,28 +151,73 @@ class CooldownTable {
   void clear() {
     for (int row = 0; row < ENEMY_COUNT; ++row) {
       if (!written_[row]) continue;
-      std::fill(std::begin(stored_[row]), std::end(stored_[row]), 0);
+      if (full_[row]) std::fill(std::begin(fullRows_[row]), std::end(fullRows_[row]), 0);
+      full_[row] = false;
+      live_[row] = {};
       clock_[row] = 0;
       written_[row] = false;
     }
   }
   // False while every counter of the row has been 0 since the last clear().
   bool rowWritten(int row) const { return written_[row]; }
+  // True once the row has needed more than LIVE_CELLS cells since the last clear().
+  bool rowFull(int row) const { return full_[row]; }
 
  private:
   static constexpr int32_t CLOCK_RESTART = 1 << 30;
+  static_assert(COLS <= INT16_MAX + 1, "a column fits in 16 bits");
 
+  // The row's cells other than 0: the first `count` places are taken.
+  struct alignas(64) Live {
+    int32_t count;
+    int16_t cols[LIVE_CELLS];  // with the count, one cache line
+    int32_t stored[LIVE_CELLS];
+  };
+
+  int32_t valueOf(int row, int32_t stored) const {
+    if (stored <= 0) return stored;  // 0 or less: never counted down
+    const int32_t left = stored - clock_[row];
+    return left > 0 ? left : 0;
+  }
+  int find(int row, int col) const {
+    const Live& live = live_[row];
+    for (int k = 0; k < live.count; ++k)
+      if (live.cols[k] == col) return k;
+    return -1;
+  }
+  // A place for a new cell: an untaken one, or one whose counter has run down to 0.
+  int freePlace(int row) {
+    Live& live = live_[row];
+    if (live.count < LIVE_CELLS) return live.count++;
+    for (int k = 0; k < LIVE_CELLS; ++k)
+      if (valueOf(row, live.stored[k]) == 0) return k;
+    return -1;
+  }
+  void makeFull(int row) {  // the full row is all 0 until now
+    const Live& live = live_[row];
+    for (int k = 0; k < live.count; ++k) fullRows_[row][live.cols[k]] = live.stored[k];
+    live_[row] = {};
+    full_[row] = true;
+  }
   // The row's clock back to 0, every counter keeping its value (as good as never:
   // after 2^30 countdowns, or when a huge value would not fit beside the clock).
   void restartClock(int row) {
-    for (int32_t& stored : stored_[row])
+    auto restart = [&](int32_t& stored) {
       if (stored > 0) stored = stored - clock_[row] > 0 ? stored - clock_[row] : 0;
+    };
+    if (full_[row]) {
+      for (int32_t& stored : fullRows_[row]) restart(stored);
+    } else {
+      for (int k = 0; k < live_[row].count; ++k) restart(live_[row].stored[k]);
+    }
     clock_[row] = 0;
   }
 
   // Counters of 1 or more as the clock reading at which they reach 0 (always 1 or
   // more, as the clock is never negative); counters of 0 or less as they are.
-  int32_t stored_[ENEMY_COUNT][COLS] = {};
+  Live live_[ENEMY_COUNT] = {};
+  int32_t fullRows_[ENEMY_COUNT][COLS] = {};  // rows that became full; all 0 otherwise
+  bool full_[ENEMY_COUNT] = {};
   int32_t clock_[ENEMY_COUNT] = {};     // countdowns of the row since it last restarted
   bool written_[ENEMY_COUNT] = {};      // rows that may hold a value other than 0
 };
