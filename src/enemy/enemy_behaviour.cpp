@@ -78,12 +78,25 @@ constexpr int32_t STAGE_ONE_CROSSING = 25;  // the final stage: wanderers cross 
 BoxGrid enemyGrid;
 bool enemyGridOn = false;
 
+// The boxes as placed in the grid, side by side, so a wanderer's distance test
+// reads one small record per candidate rather than two cache lines of its slot.
+// Under the grid's own rule (whoever moves an entry places it again) they are the
+// slots' current boxes; the wanderer's own record may be stale, and a bounce off
+// itself is ruled out after the distance test anyway.
+struct PlacedBox {
+  double x, y;
+  int32_t halfW, halfH;
+};
+PlacedBox placedBoxes[ENEMY_COUNT];
+
 void placeEnemyBox(int32_t i) {
   const EnemySlot& e = enemies[i];
-  if (e.state != ENEMY_FREE && e.kind != KIND_PROJECTILE)
+  if (e.state != ENEMY_FREE && e.kind != KIND_PROJECTILE) {
+    placedBoxes[i] = {e.x, e.y, e.hitW / 2, e.hitH / 2};
     enemyGrid.place(i, e.x, e.y, e.hitW / 2, e.hitH / 2);
-  else
+  } else {
     enemyGrid.remove(i);
+  }
 }
 
 void placeEveryEnemyBox() {
@@ -386,9 +399,9 @@ void bounceWanderers(int32_t a) {
   BoxGrid::Span span = BoxGrid::spanOf(ax, ay, halfW, halfH);
   IndexSet near = enemyGrid.query(span);
   for (int32_t b = near.next(0); b >= 0; b = near.next(b + 1)) {
+    const PlacedBox& pb = placedBoxes[b];
+    if (singleDistance(ax - pb.x) >= halfW + pb.halfW || singleDistance(ay - pb.y) >= halfH + pb.halfH) continue;
     const EnemySlot& eb = enemies[b];
-    if (singleDistance(ax - eb.x) >= halfW + eb.hitW / 2 || singleDistance(ay - eb.y) >= halfH + eb.hitH / 2)
-      continue;
     if (pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 ||
         b == a)
       continue;
