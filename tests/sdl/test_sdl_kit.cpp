@@ -443,7 +443,7 @@ TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {
   EXPECT_STREQ(sdlKitLogLine(6), "first");
   EXPECT_STREQ(sdlKitLogLine(7), "second");
   // The log is drawn over the picture when it is presented, in the lower-left
-  // corner of what is shown; the frame picture itself stays clean.
+  // corner of what is shown; the frame as drawn stays clean.
   gfxClear();
   gfxPresent();
   int lit = 0, litInFrame = 0;

@@ -232,14 +232,10 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
   sdlDrawFlush();
   SDL_Texture* t = ownTexture(*im, variant);
   if (!t) return;
-  SDL_SetTextureBlendMode(t, blend);
-  SDL_SetTextureAlphaMod(t, alpha);
-  SDL_SetTextureColorMod(t, static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
-                         static_cast<Uint8>(sdlDraw.tintB));
-  if (angleDeg == 0.0 && flip == 0)
-    SDL_RenderCopyF(sdlRenderer, t, &src, &dst);
-  else
-    SDL_RenderCopyExF(sdlRenderer, t, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+  sdlRecordCopy(t, blend,
+                SDL_Color{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                          static_cast<Uint8>(sdlDraw.tintB), alpha},
+                src, dst, angleDeg, flip);
 }
 
 SDL_Vertex vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, {0.0f, 0.0f}}; }
@@ -305,14 +301,9 @@ void sdlKitSetBatching(SdlBatching how) {
 bool sdlDrawTexturesBatched() { return texturesBatched; }
 
 void sdlDrawFlush() {
-  if (!verts.empty() && !indices.empty() && sdlRenderer) {
-    if (batch.texture)
-      SDL_SetTextureBlendMode(batch.texture, batch.mode);
-    else
-      SDL_SetRenderDrawBlendMode(sdlRenderer, batch.mode);
-    SDL_RenderGeometry(sdlRenderer, batch.texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-  }
+  if (!verts.empty() && !indices.empty() && sdlRenderer)
+    sdlRecordGeometry(batch.texture, batch.mode, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                      static_cast<int>(indices.size()));
   verts.clear();
   indices.clear();
 }
@@ -385,12 +376,11 @@ bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb) {
 
 bool sdlKitSaveScreenshot(const char* path) {
   if (!sdlRenderer) return false;
-  sdlDrawFlush();
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) return false;
+  sdlKitCanvasSize(&w, &h);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
-  bool ok = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+  bool ok = sdlRecordReadPixels(SDL_Rect{0, 0, w, h}, w, h, static_cast<Uint32*>(s->pixels), s->pitch) &&
             IMG_SavePNG(s, path) == 0;
   SDL_FreeSurface(s);
   return ok;
@@ -441,6 +431,7 @@ void sdlDrawInit() {
 void sdlDrawShutdown() {
   verts.clear();
   indices.clear();
+  sdlRecordShutdown();
   for (Image& im : images) {
     for (SDL_Texture* t : im.own)
       if (t) SDL_DestroyTexture(t);
@@ -463,8 +454,7 @@ void gfxSetBackground(int r, int g, int b, int) {
 void gfxClear() {
   if (!sdlRenderer) return;
   sdlDrawFlush();
-  SDL_SetRenderDrawColor(sdlRenderer, background.r, background.g, background.b, 255);
-  SDL_RenderClear(sdlRenderer);
+  sdlRecordClear(background);
 }
 
 // --- colours and images ----------------------------------------------------------
@@ -592,9 +582,8 @@ void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, doubl
   // axis-aligned triangles of an additive box otherwise than its boxes.
   sdlDrawFlush();
   // A solid box covers what is under it: no blending needed (the side panels).
-  SDL_SetRenderDrawBlendMode(sdlRenderer, batching && mode == SDL_BLENDMODE_BLEND && c.a == 255 ? SDL_BLENDMODE_NONE : mode);
-  SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRects(sdlRenderer, bars, count);
+  sdlRecordFillRects(batching && mode == SDL_BLENDMODE_BLEND && c.a == 255 ? SDL_BLENDMODE_NONE : mode, c, bars,
+                     count);
 }
 
 void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {
