@@ -428,6 +428,59 @@ TEST_F(SdlKit, TextIsMeasuredDrawnAndCached) {
   dbgDrawText(10, 100, gfxColor(0, 255, 0), " FPS[%.1f]", 59.9);
 }
 
+// The kit draws straight into its output and keeps a record of the frame's drawing.
+// With the output spoiled after every present (as a driver that flips buffers leaves
+// it), a present with nothing new drawn must show the frame again; drawing without
+// a clear lands on the presented frame; a clear starts afresh. The texts evicted
+// from the cache while the frame still drew them stay alive until the next clear
+// (under AddressSanitizer a use after their destruction would stop the test).
+TEST_F(SdlKit, APresentWithNothingNewShowsTheFrameAgain) {
+  auto shown = [](int x, int y) {
+    uint8_t r = 0, g = 0, b = 0;
+    EXPECT_TRUE(sdlKitReadShownPixel(x, y, &r, &g, &b)) << "at " << x << "," << y;
+    return Rgb{r, g, b};
+  };
+  const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0}, white{255, 255, 255};
+  sdlKitSpoilAfterPresent(true);
+  int font = fontCreate(nullptr, 20, 2);
+  ASSERT_GT(font, 0);
+  gfxRect(10, 10, 50, 50, gfxColor(255, 0, 0), 1, 1);
+  fontDrawText(200, 10, gfxColor(255, 255, 255), font, "MMMM");
+  for (int i = 0; i < 300; ++i) fontDrawText(400, 300, gfxColor(255, 255, 255), font, "%d", i);  // evicts MMMM
+  int textLit = 0;
+  auto countText = [&](bool fromShown) {
+    textLit = 0;
+    for (int y = 10; y < 40; ++y)
+      for (int x = 200; x < 260; ++x) {
+        Rgb p = fromShown ? shown(x, y) : pixel(x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++textLit;
+      }
+    return textLit;
+  };
+  EXPECT_GT(countText(false), 10) << "the text before the present";
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), red));
+  for (int again = 0; again < 3; ++again) {
+    gfxPresent();
+    EXPECT_TRUE(near(shown(20, 20), red)) << "present " << again << " with nothing new drawn";
+    EXPECT_TRUE(near(shown(100, 100), black)) << "present " << again;
+    EXPECT_GT(countText(true), 10) << "the evicted text, present " << again;
+  }
+  gfxRect(100, 100, 120, 120, gfxColor(0, 0, 255), 1, 1);  // no clear: over the presented frame
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), red)) << "drawn over the presented frame";
+  EXPECT_TRUE(near(shown(110, 110), blue));
+  gfxPresent();
+  EXPECT_TRUE(near(shown(110, 110), blue)) << "shown again with the later drawing";
+  EXPECT_TRUE(near(pixel(20, 20), red)) << "read back from the record";
+  gfxClear();
+  gfxPresent();
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), black)) << "a clear starts a new frame";
+  EXPECT_TRUE(near(shown(110, 110), black));
+  EXPECT_FALSE(near(shown(20, 20), white));
+}
+
 TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {
   for (int i = 1; i <= 10; ++i) {
     char line[32];
