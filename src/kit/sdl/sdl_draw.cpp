@@ -51,6 +51,7 @@ struct Image {
   Picture placed[PICTURE_VARIANTS];          // for batched drawing (made when first needed)
   SDL_Texture* own[PICTURE_VARIANTS] = {};   // for drawing call by call (made when first needed)
   bool solid = false;             // every pixel's alpha is 255: blending changes nothing
+  bool failed = false;            // no texture could be made for it (said once in the log)
   int w = 0, h = 0;
 };
 std::vector<Image> images;
@@ -148,7 +149,10 @@ SDL_Texture* ownTexture(Image& im, int variant) {
 bool placed(Image& im, int variant, Picture* out) {
   Picture& p = im.placed[variant];
   if (!p.texture) {
-    SDL_Surface* s = variantPixels(im, variant);
+    // The decoded pixels are already in the pages' format: the picture as loaded is
+    // copied from them as they are.
+    bool asLoaded = variant == PICTURE_AS_LOADED && im.pixels->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* s = asLoaded ? im.pixels : variantPixels(im, variant);
     if (!s) return false;
     SdlAtlasPlace at{};
     if (sdlAtlasPlace(s, &at)) {
@@ -156,8 +160,17 @@ bool placed(Image& im, int variant, Picture* out) {
     } else if (SDL_Texture* t = ownTexture(im, variant)) {
       p = Picture{t, 0, 0, im.w, im.h};
     }
-    SDL_FreeSurface(s);
-    if (!p.texture) return false;
+    if (!asLoaded) SDL_FreeSurface(s);
+    if (!p.texture) {
+      if (!im.failed) {
+        char line[300];
+        std::snprintf(line, sizeof line, "Image not drawn: no texture for a picture of %d x %d (%s)", im.w, im.h,
+                      SDL_GetError());
+        dbgPrint(line);
+      }
+      im.failed = true;
+      return false;
+    }
   }
   *out = p;
   return true;
@@ -306,6 +319,13 @@ void sdlDrawFlush() {
                       static_cast<int>(indices.size()));
   verts.clear();
   indices.clear();
+}
+
+void sdlDrawPlaceAll() {
+  if (!texturesBatched) return;
+  Picture p;
+  for (Image& im : images)
+    if (im.pixels && !im.placed[PICTURE_AS_LOADED].texture && !im.failed) placed(im, PICTURE_AS_LOADED, &p);
 }
 
 void sdlDrawRelease(SDL_Texture* t) {
@@ -484,17 +504,15 @@ int gfxLoadImage(const char* path) {
   im.pixels = pixels;
   im.w = pixels ? pixels->w : 0;
   im.h = pixels ? pixels->h : 0;
-  // The picture goes onto an atlas page now (batched drawing) or gets its own texture.
+  // Drawn in batches, the picture goes onto an atlas page when it is first drawn, or
+  // right after the first frame is shown (sdlDrawPlaceAll): the pages' textures are
+  // not made on the way to the first frame. Drawn call by call, it gets its own
+  // texture now.
   bool ready = false;
   if (pixels) {
     im.solid = allSolid(pixels);
-    SdlAtlasPlace at{};
-    if (texturesBatched && sdlAtlasPlace(pixels, &at)) {
-      im.placed[PICTURE_AS_LOADED] = Picture{at.texture, at.x, at.y, at.pageW, at.pageH};
-      ready = true;
-    }
+    ready = texturesBatched || ownTexture(im, PICTURE_AS_LOADED) != nullptr;
   }
-  if (pixels && !ready) ready = ownTexture(im, PICTURE_AS_LOADED) != nullptr;
   if (!ready) {
     char line[2300];
     std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, pixels ? SDL_GetError() : problem);

@@ -106,6 +106,7 @@ enum class SdlBatching {
 void sdlKitSetBatching(SdlBatching how);  // hook; Auto from kitInit on
 bool sdlDrawTexturesBatched();            // pictures and texts go in batches now
 void sdlDrawFlush();              // sends the queued triangles to the renderer
+void sdlDrawPlaceAll();           // puts every loaded picture not drawn yet onto the atlas pages
 void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
 // Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
 // clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.

@@ -568,8 +568,11 @@ void gfxPresent() {
   }
   showFrame();
   ++win.presented;
-  if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
-  if (win.presented == 1 && win.reportFirstFrame) reportMoment("kakera-first-frame");
+  if (win.presented == 1) {
+    if (win.reportFirstFrame) reportMoment("kakera-first-frame");
+    sdlPrefetchRelease();  // the game has loaded what it wanted
+    sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
+  }
 }
 
 // --- time, input, operating system ---------------------------------------------
