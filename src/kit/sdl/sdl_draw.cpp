@@ -52,6 +52,9 @@ struct Image {
   SDL_Texture* own[PICTURE_VARIANTS] = {};   // for drawing call by call (made when first needed)
   bool solid = false;             // every pixel's alpha is 255: blending changes nothing
   bool failed = false;            // no texture could be made for it (said once in the log)
+  // Parts of the picture drawn so far and the smallest rectangle holding every pixel
+  // of each that is not fully transparent (w 0: the part is all transparent).
+  std::vector<std::pair<SDL_Rect, SDL_Rect>> visible;
   int w = 0, h = 0;
 };
 std::vector<Image> images;
@@ -202,6 +205,37 @@ bool choose(const Image& im, int transparent, int* variant, SDL_BlendMode* blend
   return true;
 }
 
+// The part of src that holds every pixel of the picture that is not fully
+// transparent, from the image's list (scanned the first time a part is drawn). False
+// when the list is full: then the part is drawn whole.
+constexpr size_t VISIBLE_PARTS_MAX = 64;
+bool visiblePart(Image& im, const SDL_Rect& src, SDL_Rect* out) {
+  for (const auto& [part, seen] : im.visible)
+    if (part.x == src.x && part.y == src.y && part.w == src.w && part.h == src.h) {
+      *out = seen;
+      return true;
+    }
+  if (im.visible.size() >= VISIBLE_PARTS_MAX || im.pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  int x0 = src.x + src.w, y0 = src.y + src.h, x1 = src.x - 1, y1 = src.y - 1;
+  SDL_LockSurface(im.pixels);
+  for (int y = src.y; y < src.y + src.h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(im.pixels->pixels) + y * im.pixels->pitch);
+    for (int x = src.x; x < src.x + src.w; ++x)
+      if ((row[x] >> 24) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  SDL_UnlockSurface(im.pixels);
+  SDL_Rect seen = x1 < x0 ? SDL_Rect{src.x, src.y, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  im.visible.emplace_back(src, seen);
+  *out = seen;
+  return true;
+}
+
 void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, double angleDeg, int transparent,
                  int flipX, int flipY) {
   Image* im = imageOf(handle);
@@ -235,11 +269,28 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
     // needed, and llvmpipe draws unblended triangles faster.
     if (blend == SDL_BLENDMODE_BLEND && alpha == 255 && (im->solid || variant == PICTURE_OPAQUE))
       blend = SDL_BLENDMODE_NONE;
+    // Blended, fully transparent pixels change nothing: the quad covers only the
+    // part's visible rectangle, on the same mapping from picture to screen (so every
+    // pixel it covers samples what it sampled before), turned about the same centre.
+    // SDL's software renderer steps through a stretched upright quad from its corner,
+    // so there only unstretched parts are cut (its picked pixels would move).
+    SDL_FPoint pivot{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
+    SDL_Rect seen;
+    bool unstretched = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+    if (blend != SDL_BLENDMODE_NONE && variant != PICTURE_OPAQUE && !im->solid && (unstretched || !softwareRenderer) &&
+        visiblePart(*im, src, &seen) && (seen.w != src.w || seen.h != src.h)) {
+      if (seen.w == 0) return;
+      float kx = dst.w / static_cast<float>(src.w), ky = dst.h / static_cast<float>(src.h);
+      int left = flipX ? (src.x + src.w) - (seen.x + seen.w) : seen.x - src.x;
+      int top = flipY ? (src.y + src.h) - (seen.y + seen.h) : seen.y - src.y;
+      dst = SDL_FRect{dst.x + left * kx, dst.y + top * ky, seen.w * kx, seen.h * ky};
+      src = seen;
+    }
     src.x += p.x;
     src.y += p.y;
     SDL_Color c{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
                 static_cast<Uint8>(sdlDraw.tintB), alpha};
-    sdlDrawQuad(p.texture, p.texW, p.texH, blend, src, dst, angleDeg, flip, c);
+    sdlDrawQuad(p.texture, p.texW, p.texH, blend, src, dst, angleDeg, flip, c, &pivot);
     return;
   }
   sdlDrawFlush();
@@ -333,7 +384,7 @@ void sdlDrawRelease(SDL_Texture* t) {
 }
 
 void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
-                 double angleDeg, int flip, SDL_Color colour) {
+                 double angleDeg, int flip, SDL_Color colour, const SDL_FPoint* pivot) {
   useBatch(t, mode);
   float u0 = static_cast<float>(src.x) / static_cast<float>(texW);
   float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(texW);
@@ -349,7 +400,7 @@ void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const S
   if (angleDeg == 0.0) {
     for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{{dst.x + x[k], dst.y + y[k]}, colour, {u[k], v[k]}});
   } else {
-    float cx = dst.w * 0.5f, cy = dst.h * 0.5f;
+    float cx = pivot ? pivot->x - dst.x : dst.w * 0.5f, cy = pivot ? pivot->y - dst.y : dst.h * 0.5f;
     float radians = static_cast<float>((3.14159265358979323846 / 180.0) * angleDeg);
     float s = std::sin(radians), c = std::cos(radians);
     for (int k = 0; k < 4; ++k) {

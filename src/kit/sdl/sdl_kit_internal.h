@@ -109,9 +109,10 @@ void sdlDrawFlush();              // sends the queued triangles to the renderer
 void sdlDrawPlaceAll();           // puts every loaded picture not drawn yet onto the atlas pages
 void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
 // Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
-// clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.
+// clockwise about pivot (screen coordinates; nullptr: dst's centre) after flipping
+// (SDL_RendererFlip bits), multiplied by colour.
 void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
-                 double angleDeg, int flip, SDL_Color colour);
+                 double angleDeg, int flip, SDL_Color colour, const SDL_FPoint* pivot = nullptr);
 
 // --- the frame record (sdl_record.cpp) -----------------------------------------------
 // The kit draws straight into the window and notes every SDL drawing call since the
