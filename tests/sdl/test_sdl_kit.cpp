@@ -430,11 +430,13 @@ TEST_F(SdlKit, TextIsMeasuredDrawnAndCached) {
 
 // The kit draws straight into its output and keeps a record of the frame's drawing.
 // With the output spoiled after every present (as a driver that flips buffers leaves
-// it), a present with nothing new drawn must show the frame again; drawing without
-// a clear lands on the presented frame; a clear starts afresh. The texts evicted
-// from the cache while the frame still drew them stay alive until the next clear
-// (under AddressSanitizer a use after their destruction would stop the test).
+// it), a present with nothing new drawn while the on-screen log shows a line must
+// draw the frame again under it; drawing without a clear lands on the presented
+// frame; a clear starts afresh. The texts evicted from the cache while the frame
+// still drew them stay alive until the next clear (under AddressSanitizer a use
+// after their destruction would stop the test).
 TEST_F(SdlKit, APresentWithNothingNewShowsTheFrameAgain) {
+  dbgPrint("a line in the log: every present draws the frame again under it");
   auto shown = [](int x, int y) {
     uint8_t r = 0, g = 0, b = 0;
     EXPECT_TRUE(sdlKitReadShownPixel(x, y, &r, &g, &b)) << "at " << x << "," << y;
@@ -479,6 +481,31 @@ TEST_F(SdlKit, APresentWithNothingNewShowsTheFrameAgain) {
   EXPECT_TRUE(near(shown(20, 20), black)) << "a clear starts a new frame";
   EXPECT_TRUE(near(shown(110, 110), black));
   EXPECT_FALSE(near(shown(20, 20), white));
+}
+
+// With nothing drawn since the last present and no log line shown, a present leaves
+// the output alone: the window still shows the frame (a pause costs no drawing).
+TEST_F(SdlKit, APresentWithNothingNewAndNoLogDrawsNothing) {
+  ASSERT_EQ(sdlKitLogLineCount(), 0);
+  sdlKitSpoilAfterPresent(true);
+  auto output = [](int x, int y) {  // the output itself, not what was last shown
+    Uint32 p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(sdlKitRenderer(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+  };
+  gfxRect(10, 10, 50, 50, gfxColor(255, 0, 0), 1, 1);
+  gfxPresent();
+  EXPECT_TRUE(near(output(20, 20), Rgb{255, 0, 255})) << "spoiled after the present";
+  gfxPresent();
+  EXPECT_TRUE(near(output(20, 20), Rgb{255, 0, 255})) << "a present with nothing new drew";
+  gfxRect(60, 60, 70, 70, gfxColor(0, 255, 0), 1, 1);
+  gfxPresent();
+  uint8_t r = 0, g = 0, b = 0;
+  ASSERT_TRUE(sdlKitReadShownPixel(20, 20, &r, &g, &b));
+  EXPECT_TRUE(near(Rgb{r, g, b}, Rgb{255, 0, 0})) << "new drawing shows over the frame drawn again";
+  ASSERT_TRUE(sdlKitReadShownPixel(65, 65, &r, &g, &b));
+  EXPECT_TRUE(near(Rgb{r, g, b}, Rgb{0, 255, 0}));
 }
 
 TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {

@@ -75,6 +75,7 @@ void sdlDrawShutdown();  // releases every image
 void sdlTextInit();      // TTF and the default font
 void sdlTextShutdown();  // releases every font and cached text
 void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
+bool sdlTextLogShowing();  // a line of the on-screen log is shown now
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
@@ -132,6 +133,7 @@ void sdlRecordDestroyTexture(SDL_Texture* t);
 void sdlRecordPause(bool pause);  // while paused, calls are drawn but not noted (the on-screen log)
 void sdlRecordShowAgain();        // just before a present: the record again if the output was presented since
 void sdlRecordPresented();        // just after a present: the output's buffer is undefined now
+bool sdlRecordNothingNew();       // nothing was drawn since the last present
 // Pixels of the canvas (logical coordinates), read from the record drawn at the
 // logical size; false when they cannot be read.
 bool sdlRecordReadPixels(const SDL_Rect& area, int logicalW, int logicalH, Uint32* argb, int pitch);

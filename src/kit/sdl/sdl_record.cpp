@@ -252,6 +252,8 @@ void sdlRecordShowAgain() {
 
 void sdlRecordPresented() { rec.stale = true; }
 
+bool sdlRecordNothingNew() { return rec.stale; }
+
 bool sdlRecordReadPixels(const SDL_Rect& area, int logicalW, int logicalH, Uint32* argb, int pitch) {
   if (!sdlRenderer) return false;
   sdlDrawFlush();

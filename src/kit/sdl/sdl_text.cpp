@@ -382,6 +382,7 @@ void sdlTextShutdown() {
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
+  logCount = 0;  // the log belongs to the kit's run
   bundledMissingTold = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
@@ -431,6 +432,13 @@ void sdlTextDrawLog() {
   drawLogLines();
   sdlDrawFlush();
   sdlRecordPause(false);
+}
+
+bool sdlTextLogShowing() {
+  uint64_t now = SDL_GetTicks64();
+  for (int i = 0; i < logCount; ++i)
+    if (now - logLines[i].shownAt < LOG_SHOW_MS + LOG_FADE_MS) return true;
+  return false;
 }
 
 int sdlKitLogLineCount() { return logCount; }

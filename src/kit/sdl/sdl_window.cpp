@@ -42,6 +42,7 @@ struct Window {
   SDL_Window* window = nullptr;
   SDL_Surface* offscreen = nullptr;  // the picture of the off-screen renderer
   bool reshow = false;             // the window was exposed or resized: show the frame again
+  bool logShown = false;           // the last present showed a line of the on-screen log
   bool spoilAfterPresent = false;  // sdlKitSpoilAfterPresent
   SDL_Surface* shown = nullptr;    // off-screen: what the last present showed, before the spoiling
   bool coversDisplay = false;      // full screen made by the kit (no window manager)
@@ -333,6 +334,7 @@ void resetWindowState() {
   win.shown = nullptr;
   win.spoilAfterPresent = false;
   win.reshow = false;
+  win.logShown = false;
   win.coversDisplay = false;
   win.focused = 1;
   win.minimised = 0;
@@ -566,7 +568,13 @@ void gfxPresent() {
       logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
     win.screenshotPath[0] = '\0';
   }
-  showFrame();
+  // Nothing drawn since the last present, and no line of the on-screen log shown
+  // then or now: the window still shows that frame, so it is left alone (a pause or
+  // a game in the background costs no drawing). An exposed or resized window is
+  // shown again from the record by the message pump.
+  const bool logShowing = sdlTextLogShowing();
+  if (win.presented == 0 || !sdlRecordNothingNew() || logShowing || win.logShown) showFrame();
+  win.logShown = logShowing;
   ++win.presented;
   if (win.presented == 1) {
     if (win.reportFirstFrame) reportMoment("kakera-first-frame");
