@@ -32,8 +32,7 @@
 //
 // BM_BossFrameVsPlain runs one kit frame and one plain frame per iteration,
 // alternating which goes first, and reports the median of each and their ratio;
-// then an empty frame each way (clear and present; the kit's present copies its
-// frame picture into the window), whose CPU times tell the drawing alone apart
+// then an empty frame each way (clear and present), whose CPU times tell the drawing alone apart
 // (drawing_cpu_ratio); then the kit frame once more with SDL's drawing calls (and
 // the present) switched off, whose median (logic_kit_ms) is the game's logic plus
 // the kit's own work.

@@ -10,11 +10,11 @@
 // The machine's speed drifts within minutes, so the figure that counts is the
 // ratio measured frame by frame: BM_KitVsPlain draws one kit frame and one plain
 // frame per iteration, alternating which goes first, and reports the median of
-// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. The plain
-// routine draws into the kit's frame picture too (the kit's render target), so the
-// ratio includes the present's copy of that picture; BM_FrameCopy times the copy.
-// BM_KitVsPlain also times an empty frame each way (clear and present), whose CPU
-// times tell the drawing alone apart (drawing_cpu_ratio).
+// each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. Both draw
+// straight into the window. BM_KitVsPlain also times an empty frame each way (clear
+// and present), whose CPU times tell the drawing alone apart (drawing_cpu_ratio).
+// BM_ShowAgain times what a present of the pause loop costs: the kit draws the
+// frame again from its record.
 //
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen;
 // unset for the accelerated renderer in a window (needs a display, e.g. Xvfb).
@@ -494,9 +494,8 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// An empty frame each way: the kit's clear and present (which copies its frame
-// picture into the window) against SDL's clear and present. Their difference is
-// what every kit frame pays before it draws anything.
+// An empty frame each way: the kit's clear and present against SDL's clear and
+// present. Their difference is what every kit frame pays before it draws anything.
 void emptyKitFrame() {
   gfxClear();
   gfxPresent();
@@ -579,48 +578,43 @@ void BM_PlainFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
 
-// What the frame picture costs: the kit's present (the window cleared, the 1280x720
-// picture copied into it, then shown) against a present of the window's buffer
-// after a mere clear (what showing a frame drawn straight into the window costs,
-// less the drawing). Interleaved; medians of each and their difference, the copy's
-// cost per frame.
-void BM_FrameCopy(benchmark::State& state) {
+// What a present with nothing new drawn costs (the pause and inactive loops, an
+// exposed or resized window): the kit draws the busy frame again from its record,
+// against a present of the window's buffer after a mere clear. Interleaved;
+// medians of each and their difference.
+void BM_ShowAgain(benchmark::State& state) {
   if (!setUp()) {
     state.SkipWithError("the kit could not start (no display?)");
     return;
   }
   kitFrame();
-  std::vector<double> withCopy, without, withCopyCpu, withoutCpu;
-  bool copyFirst = true;
+  std::vector<double> again, bare, againCpu, bareCpu;
+  bool againFirst = true;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
-      bool copy = (k == 0) == copyFirst;
+      bool showAgain = (k == 0) == againFirst;
       double t0 = nowMs(), c0 = cpuMs();
-      if (copy) {
+      if (showAgain) {
         gfxPresent();
-      } else {  // the window's buffer written (a clear) and shown, the frame picture left alone
+      } else {
         SDL_Renderer* r = sdlKitRenderer();
-        SDL_Texture* frame = SDL_GetRenderTarget(r);
-        SDL_SetRenderTarget(r, nullptr);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
-        SDL_SetRenderTarget(r, frame);
       }
       SDL_RenderFlush(sdlKitRenderer());
-      (copy ? withCopy : without).push_back(nowMs() - t0);
-      (copy ? withCopyCpu : withoutCpu).push_back(cpuMs() - c0);
+      (showAgain ? again : bare).push_back(nowMs() - t0);
+      (showAgain ? againCpu : bareCpu).push_back(cpuMs() - c0);
     }
-    copyFirst = !copyFirst;
+    againFirst = !againFirst;
     winPumpMessages();
   }
-  double mc = median(withCopy), mw = median(without);
-  state.counters["present_with_copy_ms"] = mc;
-  state.counters["present_without_ms"] = mw;
-  state.counters["copy_ms"] = mc - mw;
-  state.counters["copy_cpu_ms"] = median(withCopyCpu) - median(withoutCpu);
+  state.counters["show_again_ms"] = median(again);
+  state.counters["bare_present_ms"] = median(bare);
+  state.counters["show_again_cpu_ms"] = median(againCpu);
+  state.counters["bare_present_cpu_ms"] = median(bareCpu);
 }
-BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowAgain)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {

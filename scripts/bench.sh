@@ -44,11 +44,11 @@ print(f"{label}: median frame kit {kit:.2f} ms, plain SDL2 {plain:.2f} ms, ratio
 if "kit_cpu_ms" in pair:
     print(f"    CPU time per frame (all threads): kit {pair['kit_cpu_ms']:.2f} ms, "
           f"plain SDL2 {pair['plain_cpu_ms']:.2f} ms, ratio {pair['cpu_ratio']:.3f}")
-copy = runs.get("BM_FrameCopy")
-if copy and "copy_ms" in copy:
-    print(f"    the frame picture's copy: present {copy['present_with_copy_ms']:.2f} ms with it, "
-          f"{copy['present_without_ms']:.2f} ms without, {copy['copy_ms']:.2f} ms per frame (medians, interleaved; "
-          f"CPU time {copy['copy_cpu_ms']:.2f} ms)")
+again = runs.get("BM_ShowAgain")
+if again and "show_again_ms" in again:
+    print(f"    a present with nothing new drawn (the frame drawn again from the record): "
+          f"{again['show_again_ms']:.2f} ms, against {again['bare_present_ms']:.2f} ms for a clear and present "
+          f"(medians, interleaved; CPU time {again['show_again_cpu_ms']:.2f} / {again['bare_present_cpu_ms']:.2f} ms)")
 if "drawing_cpu_ratio" in pair:
     print(f"    CPU time of an empty frame (clear, present): kit {pair['kit_empty_cpu_ms']:.2f} ms, "
           f"plain SDL2 {pair['plain_empty_cpu_ms']:.2f} ms; drawing alone (each frame less its empty frame): "

@@ -167,4 +167,22 @@ TEST(ModelledPlayer, AGameIsTheSameForASeed) {
   }
 }
 
+// A player who keeps a direction six frames cannot take a two-frame sidestep:
+// beside an enemy diving past, the step that would clear it only if stopped
+// after two frames is not chosen (held for six it flies into the enemy).
+TEST(ModelledPlayer, PlansNoMoveShorterThanItHolds) {
+  const sim::PlanFighter fighter{100, 600, 5, 0.7071, 0, 600, 0, 600, 0};
+  struct Case {
+    int shortestMove;
+    bool stepsTowardTheGoal;
+  };
+  for (const Case& c : {Case{1, true}, Case{sim::NOVICE_LIMITS.minHoldFrames, false}}) {
+    SCOPED_TRACE(c.shortestMove);
+    sim::DodgePlanner planner(fighter, sim::NOVICE_LIMITS.lookAheadFrames, 3.0, c.shortestMove);
+    planner.sweep(148, 560, 0, 5, 22, 21, 0, 1.0, false, false);  // 48 px to the right, diving
+    const int d = planner.best(300, 600);                           // the goal lies beyond it
+    EXPECT_EQ(sim::PLAN_DX[d] > 0, c.stepsTowardTheGoal) << "direction " << d;
+  }
+}
+
 }  // namespace

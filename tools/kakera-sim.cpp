@@ -6,7 +6,7 @@
 //
 //   kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]
 //              [--record FILE] [--max-frames N] [--report] [--check-invariants]
-//              [--timedemo] [--quiet] [--data DIR]
+//              [--timedemo] [--quiet] [--data DIR] [--collisions]
 //
 // Exit status: 0; 1 when an invariant broke or a replay did not end as recorded;
 // 2 on a usage error.
@@ -28,7 +28,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]\n"
                "                  [--record FILE] [--max-frames N] [--report] [--check-invariants]\n"
-               "                  [--timedemo] [--quiet] [--data DIR]\n");
+               "                  [--timedemo] [--quiet] [--data DIR] [--collisions]\n");
 }
 
 std::string exeFolder(const char* argv0) {
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   bool seedGiven = false;
   int games = 1;
-  bool report = false, quiet = false, timedemo = false;
+  bool report = false, quiet = false, timedemo = false, collisions = false;
   std::string recordPath, replayPath, dataRoot;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
       cfg.checkInvariants = true;
     } else if (a == "--timedemo") {
       timedemo = true;
+    } else if (a == "--collisions") {
+      collisions = true;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a == "--data") {
@@ -205,7 +207,7 @@ int main(int argc, char** argv) {
   bool mismatch = false;
   for (int g = 0; g < games; ++g) {
     cfg.seed = seed + static_cast<uint64_t>(g);
-    cfg.report = report || games > 1;
+    cfg.report = report || collisions || games > 1;
     sim::GameResult res = sim::runGame(cfg);
     totalFrames += res.frames;
     totalViolations += res.violations;
@@ -219,6 +221,11 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(res.seed), sim::inputModeName(cfg.input), cfg.route,
                   sim::outcomeName(res.outcome), static_cast<long long>(res.frames), sim::describe(res.final).c_str());
     if (report && !quiet && games == 1) printStages(res);
+    if (collisions)
+      for (const sim::StageRecord& r : res.stages)
+        for (const std::string& note : r.collisionNotes)
+          std::printf("collision seed=%llu stage=%c%d %s\n", static_cast<unsigned long long>(res.seed),
+                      r.stageNo / 10 == 1 ? 'A' : r.route, r.stageNo % 10, note.c_str());
     if (cfg.input == sim::INPUT_REPLAY && replay.hasExpect) {
       if (res.final == replay.expect) {
         if (!quiet) std::printf("replay: the game ended as recorded\n");

@@ -144,6 +144,13 @@ const Scene SCENES[] = {
          gfxDrawImageStretched(30 + i * 30, 100 + i * 3, 30 + i * 30 - 25 + i, 150, p.soft, 1);  // right to left
          gfxDrawImagePartStretched(30 + i * 30, 300, 50 + i * 30, 260 - i, 5, 3, 30, 18, p.soft, 1);  // bottom up
        }
+       // Parts with fully transparent rows and columns, or nothing but them (blocks
+       // of alpha 0), mirrored too: the batched kit covers only what shows of them.
+       for (int i = 0; i < 4; ++i) {
+         gfxDrawImagePart(600 + i * 40, 400, 16, 0, 16, 8, p.blocks, 1, i & 1, i >> 1);  // left half clear
+         gfxDrawImagePart(600 + i * 40, 430, 16, 0, 8, 8, p.blocks, 1, 0, 0);
+         gfxDrawImagePartRotated(620 + i * 40, 470, 16, 8, 16, 8, 1.0, 0.3 * i, p.blocks, 1, i & 1, 0);  // right half clear
+       }
        gfxSetBlend(BLEND_NONE, 255);
        gfxSetTint(255, 255, 255);
        gfxDrawImagePart(10, 400, -8, -4, 80, 30, p.solid, 1, 0, 0);  // a source reaching outside the picture
@@ -261,7 +268,6 @@ bool BatchedDrawing::started = false;
 Pictures BatchedDrawing::p{};
 
 TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
-  EXPECT_GE(sdlAtlasPageCount(), 1);
   const bool software = sdlKitRendererMode() != SdlRendererMode::Accelerated;
   int sceneNo = 0;
   for (const Scene& s : SCENES) {
@@ -287,6 +293,7 @@ TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
     }
     ++sceneNo;
   }
+  EXPECT_GE(sdlAtlasPageCount(), 1) << "the batched scenes drew from atlas pages";
 }
 
 // The same picture drawn twice in one frame, between other drawing: the batch must

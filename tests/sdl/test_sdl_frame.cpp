@@ -1,7 +1,8 @@
-// The frame picture: the real game on the SDL kit's off-screen renderer, with the
-// output (the window's stand-in) spoiled after every present, as a driver that
+// Showing a frame again: the real game on the SDL kit's off-screen renderer, with
+// the output (the window's stand-in) spoiled after every present, as a driver that
 // flips buffers leaves it. What the pause loop shows must still be the frozen
-// frame with the pause menu, because each present copies the frame picture anew.
+// frame with the pause menu, because each present draws the frame again from the
+// kit's frame record.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -109,7 +110,7 @@ TEST(SdlFramePicture, PauseLoopShowsTheMenuThoughTheWindowBufferIsSpoiledAfterEv
       << "," << script.frameCorner.b << ")";
   EXPECT_EQ(script.spoiledShown, 0);
 
-  // A screenshot is the frame picture, whatever the window's buffer holds now.
+  // A screenshot is the frame as drawn, whatever the window's buffer holds now.
   const std::string shot = std::string(KAKERA_BINARY_DIR) + "/sdl_frame_test_screenshot.png";
   ASSERT_TRUE(sdlKitSaveScreenshot(shot.c_str()));
   SDL_Surface* s = IMG_Load(shot.c_str());

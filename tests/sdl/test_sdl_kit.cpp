@@ -428,6 +428,86 @@ TEST_F(SdlKit, TextIsMeasuredDrawnAndCached) {
   dbgDrawText(10, 100, gfxColor(0, 255, 0), " FPS[%.1f]", 59.9);
 }
 
+// The kit draws straight into its output and keeps a record of the frame's drawing.
+// With the output spoiled after every present (as a driver that flips buffers leaves
+// it), a present with nothing new drawn while the on-screen log shows a line must
+// draw the frame again under it; drawing without a clear lands on the presented
+// frame; a clear starts afresh. The texts evicted from the cache while the frame
+// still drew them stay alive until the next clear (under AddressSanitizer a use
+// after their destruction would stop the test).
+TEST_F(SdlKit, APresentWithNothingNewShowsTheFrameAgain) {
+  dbgPrint("a line in the log: every present draws the frame again under it");
+  auto shown = [](int x, int y) {
+    uint8_t r = 0, g = 0, b = 0;
+    EXPECT_TRUE(sdlKitReadShownPixel(x, y, &r, &g, &b)) << "at " << x << "," << y;
+    return Rgb{r, g, b};
+  };
+  const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0}, white{255, 255, 255};
+  sdlKitSpoilAfterPresent(true);
+  int font = fontCreate(nullptr, 20, 2);
+  ASSERT_GT(font, 0);
+  gfxRect(10, 10, 50, 50, gfxColor(255, 0, 0), 1, 1);
+  fontDrawText(200, 10, gfxColor(255, 255, 255), font, "MMMM");
+  for (int i = 0; i < 300; ++i) fontDrawText(400, 300, gfxColor(255, 255, 255), font, "%d", i);  // evicts MMMM
+  int textLit = 0;
+  auto countText = [&](bool fromShown) {
+    textLit = 0;
+    for (int y = 10; y < 40; ++y)
+      for (int x = 200; x < 260; ++x) {
+        Rgb p = fromShown ? shown(x, y) : pixel(x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++textLit;
+      }
+    return textLit;
+  };
+  EXPECT_GT(countText(false), 10) << "the text before the present";
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), red));
+  for (int again = 0; again < 3; ++again) {
+    gfxPresent();
+    EXPECT_TRUE(near(shown(20, 20), red)) << "present " << again << " with nothing new drawn";
+    EXPECT_TRUE(near(shown(100, 100), black)) << "present " << again;
+    EXPECT_GT(countText(true), 10) << "the evicted text, present " << again;
+  }
+  gfxRect(100, 100, 120, 120, gfxColor(0, 0, 255), 1, 1);  // no clear: over the presented frame
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), red)) << "drawn over the presented frame";
+  EXPECT_TRUE(near(shown(110, 110), blue));
+  gfxPresent();
+  EXPECT_TRUE(near(shown(110, 110), blue)) << "shown again with the later drawing";
+  EXPECT_TRUE(near(pixel(20, 20), red)) << "read back from the record";
+  gfxClear();
+  gfxPresent();
+  gfxPresent();
+  EXPECT_TRUE(near(shown(20, 20), black)) << "a clear starts a new frame";
+  EXPECT_TRUE(near(shown(110, 110), black));
+  EXPECT_FALSE(near(shown(20, 20), white));
+}
+
+// With nothing drawn since the last present and no log line shown, a present leaves
+// the output alone: the window still shows the frame (a pause costs no drawing).
+TEST_F(SdlKit, APresentWithNothingNewAndNoLogDrawsNothing) {
+  ASSERT_EQ(sdlKitLogLineCount(), 0);
+  sdlKitSpoilAfterPresent(true);
+  auto output = [](int x, int y) {  // the output itself, not what was last shown
+    Uint32 p = 0;
+    SDL_Rect r{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(sdlKitRenderer(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0);
+    return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+  };
+  gfxRect(10, 10, 50, 50, gfxColor(255, 0, 0), 1, 1);
+  gfxPresent();
+  EXPECT_TRUE(near(output(20, 20), Rgb{255, 0, 255})) << "spoiled after the present";
+  gfxPresent();
+  EXPECT_TRUE(near(output(20, 20), Rgb{255, 0, 255})) << "a present with nothing new drew";
+  gfxRect(60, 60, 70, 70, gfxColor(0, 255, 0), 1, 1);
+  gfxPresent();
+  uint8_t r = 0, g = 0, b = 0;
+  ASSERT_TRUE(sdlKitReadShownPixel(20, 20, &r, &g, &b));
+  EXPECT_TRUE(near(Rgb{r, g, b}, Rgb{255, 0, 0})) << "new drawing shows over the frame drawn again";
+  ASSERT_TRUE(sdlKitReadShownPixel(65, 65, &r, &g, &b));
+  EXPECT_TRUE(near(Rgb{r, g, b}, Rgb{0, 255, 0}));
+}
+
 TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {
   for (int i = 1; i <= 10; ++i) {
     char line[32];
@@ -443,7 +523,7 @@ TEST_F(SdlKit, OnScreenLogKeepsTheLastLines) {
   EXPECT_STREQ(sdlKitLogLine(6), "first");
   EXPECT_STREQ(sdlKitLogLine(7), "second");
   // The log is drawn over the picture when it is presented, in the lower-left
-  // corner of what is shown; the frame picture itself stays clean.
+  // corner of what is shown; the frame as drawn stays clean.
   gfxClear();
   gfxPresent();
   int lit = 0, litInFrame = 0;

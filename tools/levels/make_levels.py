@@ -94,7 +94,7 @@ def stage_a4():
     s.row(FLAT, [180, 460], 190, 360, STURDY)
     s.row(ARMOURED, [100, 540], -80, 480, STURDY)
     s.row(SPINNER, [480], 60, 600, ELITE)
-    s.row(CHASER, [320], 130, 900, ELITE)
+    s.row(CHASER, [320], 130, 1500, ELITE)
     s.wanderers(MEDIUM_W, 1)
     return s
 
@@ -102,7 +102,7 @@ def stage_a4():
 # The first boss: a body that circles with its core in a cup of five shields:
 # above, both sides and the two lower corners. Only from below, under the core,
 # do shots get through.
-BOSS_A5_HP = 60
+BOSS_A5_HP = 40
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
     (1, 0, 320, -270, 200, 160, 0, BOSS_A5_HP, 1),  # body (picture 0); the hp that counts is the core's
@@ -119,6 +119,12 @@ BOSS_A5 = [
 # flat ones, several spinners at once, chasers late.
 # ---------------------------------------------------------------------------
 
+# The last wave of an area-2 stage waits above the screen out of reach of every
+# shot (shots vanish 100 pixels above the field; its sway stays above that), so
+# no weapon kills it before it shows: a stage lasts until its last wave came in.
+LATE_Y = -200
+
+
 def stage_b1():
     s = Stage()
     s.row(PLAIN, spread(6, 60, 580), 80, 180, COMMON, step=20)
@@ -126,7 +132,7 @@ def stage_b1():
     s.row(SPINNER, [320], 120, 420, ELITE)
     s.row(PLAIN, [80, 240, 400, 560], -80, 240, FODDER, step=30)
     s.row(FLAT, [200, 440], -100, 420, STURDY)
-    s.row(PLAIN_B, [100, 260, 380, 540], -100, 930, COMMON, step=20)
+    s.row(PLAIN_B, [100, 260, 380, 540], LATE_Y, 1050, COMMON, step=20)
     return s
 
 
@@ -138,7 +144,7 @@ def stage_b2():
     s.row(PLAIN, [100, 260, 380, 540], -80, 300, FODDER, step=20)
     s.row(PLAIN_B, [200, 440], -120, 480, COMMON)
     s.row(FLAT, [120, 520], -100, 600, STURDY)
-    s.row(SPINNER, [320], -100, 990, ELITE)
+    s.row(SPINNER, [320], LATE_Y, 1230, ELITE)
     return s
 
 
@@ -151,7 +157,7 @@ def stage_b3():
     s.row(PLAIN_B, [160, 320, 480], -100, 480, COMMON, step=30)
     s.row(PLAIN, [80, 560], -140, 600, JACKPOT)
     s.row(FLAT, [100, 260, 380, 540], -120, 540, STURDY, step=20)
-    s.row(SPINNER, [320], -100, 930, ELITE)
+    s.row(SPINNER, [320], LATE_Y, 1230, ELITE)
     return s
 
 
@@ -161,14 +167,14 @@ def stage_b4():
     s.row(SPINNER, [320], 130, 300, ELITE)
     s.row(HEAVY, [320], 170, 360, STURDY)
     s.row(FLAT, spread(4, 100, 540), -80, 360, STURDY, step=30)
-    s.row(CHASER, [320], 140, 540, ELITE)
+    s.row(CHASER, [320], 140, 900, ELITE)
     s.row(PLAIN_B, [80, 240, 400, 560], -140, 600, COMMON, step=20)
-    s.row(HEAVY, [520], -100, 990, JACKPOT)
+    s.row(HEAVY, [520], LATE_Y, 1350, JACKPOT)
     s.wanderers(SMALL_W, 4)
     return s
 
 
-BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 1250, 1)]
+BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 800, 1)]
 
 # ---------------------------------------------------------------------------
 # Area 2, route C: fewer, tougher enemies and more wanderers.
@@ -180,7 +186,7 @@ def stage_c1():
     s.row(HEAVY_B, [320], 170, 480, ELITE)
     s.row(ARMOURED, [240, 400], -80, 360, STURDY)
     s.row(ARMOURED, [100, 540], -120, 480, STURDY)
-    s.row(HEAVY_B, [160], -100, 870, ELITE)
+    s.row(HEAVY_B, [160], LATE_Y, 1050, ELITE)
     s.wanderers(MEDIUM_W, 2)
     s.wanderers(SMALL_W, 3)
     return s
@@ -189,9 +195,9 @@ def stage_c1():
 def stage_c2():
     s = Stage()
     s.row(HEAVY_B, spread(3, 140, 500), 100, 300, STURDY, step=60)
-    s.row(CHASER, [320], 150, 420, ELITE)
+    s.row(CHASER, [320], 150, 900, ELITE)
     s.row(ARMOURED, [120, 520], -80, 480, STURDY)
-    s.row(HEAVY, [240, 400], -100, 930, STURDY)
+    s.row(HEAVY, [240, 400], LATE_Y, 1110, STURDY)
     s.wanderers(MEDIUM_W, 1)
     s.wanderers(SMALL_W, 3)
     return s
@@ -201,27 +207,26 @@ def stage_c3():
     s = Stage()
     s.row(HEAVY, [160, 480], 100, 300, STURDY)
     s.row(SPINNER, [320], 140, 360, ELITE)
-    s.row(CHASER, [120], 130, 540, ELITE)
+    s.row(HEAVY, [120], 130, 540, ELITE)
     s.row(HEAVY_B, [520], -80, 480, ELITE)
     s.row(HEAVY, [540], 170, 420, STURDY)
-    s.row(HEAVY_B, [240, 400], -100, 870, STURDY)
-    s.wanderers(MEDIUM_W, 3)
+    s.row(HEAVY_B, [240, 400], LATE_Y, 930, STURDY)
+    s.wanderers(MEDIUM_W, 2)
     return s
 
 
 def stage_c4():
     s = Stage()
     s.row(HEAVY_B, spread(3, 140, 500), 100, 240, STURDY, step=60)
-    s.row(CHASER, [440], 160, 420, ELITE)
+    s.row(CHASER, [440], 160, 900, ELITE)
     s.row(HEAVY, [200], 160, 420, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
-    s.row(HEAVY, [520], -100, 870, JACKPOT)
-    s.wanderers(LARGE_W, 1)
-    s.wanderers(MEDIUM_W, 2)
+    s.row(HEAVY, [520], LATE_Y, 930, JACKPOT)
+    s.wanderers(MEDIUM_W, 1)
     return s
 
 
-BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 900, 1)]
+BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 800, 1)]
 
 # ---------------------------------------------------------------------------
 # The lottery: (reward id, weight) per drop pattern, per area. Ids 0..6 are

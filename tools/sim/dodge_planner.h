@@ -31,11 +31,15 @@ struct PlanFighter {
 class DodgePlanner {
  public:
   // horizon: frames looked ahead (at most PLAN_MAX_HORIZON); margin: pixels of
-  // safety added to every box.
-  DodgePlanner(const PlanFighter& f, int horizon, double margin) : f_(f), h_(horizon), margin_(margin) {
+  // safety added to every box; shortestMove: the fewest frames a move is held (a
+  // player who keeps a direction at least that long plans no shorter step, or
+  // it would count on stopping where its hand cannot).
+  DodgePlanner(const PlanFighter& f, int horizon, double margin, int shortestMove = 1)
+      : f_(f), h_(horizon), margin_(margin) {
     if (h_ > PLAN_MAX_HORIZON) h_ = PLAN_MAX_HORIZON;
     if (h_ < 1) h_ = 1;
-    const int lengths[4] = {2, 5, 10, h_};
+    int lengths[4] = {2, 5, 10, h_};
+    for (int& l : lengths) l = l < shortestMove ? shortestMove : l;
     n_ = 0;
     for (int d = 0; d < PLAN_DIRS; ++d) {
       int lengthCount = d == 0 ? 1 : 4;

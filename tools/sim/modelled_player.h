@@ -254,7 +254,7 @@ class ModelledPlayer {
       fy = fy < now.fieldMinY ? now.fieldMinY : fy > now.fieldMaxY ? now.fieldMaxY : fy;
     }
     PlanFighter fighter{fx, fy, speed, now.diagonal, now.fieldMinX, now.fieldMaxX, now.fieldMinY, now.fieldMaxY, 0};
-    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN);
+    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, lim_.minHoldFrames);
     indexSprites(before);
 
     // Everything seen, carried forward along its motion to where it should be now.

@@ -4,10 +4,13 @@
 // and how the stage ended.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "enemy/enemy_table.h"
 #include "enemy/rewards.h"
 #include "flow/game_clock.h"
 #include "flow/game_state.h"
@@ -48,6 +51,7 @@ struct StageRecord {
   int32_t expGained = 0;       // total experience gained during the stage
   int bought = 0;              // weapons and levels bought after the stage
   std::string shopping;        // what they were
+  std::vector<std::string> collisionNotes;  // per collision: when, with what, where (--collisions)
   int result = STAGE_UNFINISHED;
 };
 
@@ -64,6 +68,13 @@ struct StageObserver {
     prevSettled = itemsSettled;
     prevTotalExp = player.totalExp;
     prevClockRunning = clockRunning;
+    // The entries near the fighter, for naming what hit it if the hit destroys it.
+    nearCount = 0;
+    for (int i = 0; i < ENEMY_COUNT && nearCount < NEAR_MAX; ++i) {
+      const EnemySlot& e = enemies[i];
+      if (e.state == ENEMY_FREE || std::fabs(e.x - player.x) > NEAR_PX || std::fabs(e.y - player.y) > NEAR_PX) continue;
+      nearSlots[nearCount++] = {i, e};
+    }
     clockBefore = clockMs();
     for (int k = 0; k < ITEM_COUNT; ++k) {
       itemUsed[k] = items[k].used != 0;
@@ -93,7 +104,10 @@ struct StageObserver {
       StageRecord& r = stages.back();
       ++r.frames;
       if (prevClockRunning == 1) r.clockMs += clockMs() - clockBefore;
-      if (player.blinkFrames > prevBlink) ++r.collisions;
+      if (player.blinkFrames > prevBlink) {
+        ++r.collisions;
+        r.collisionNotes.push_back(describeCollision(r));
+      }
       if (enemiesCleared > prevCleared) r.targets += enemiesCleared - prevCleared;
       for (int i = 1; i < EXPLOSION_COUNT; ++i) {
         const Explosion& e = explosions[i];
@@ -129,6 +143,49 @@ struct StageObserver {
   void finish() { open = false; }
 
  private:
+  // What the fighter touched in the frame it was hit: every entry whose box
+  // overlaps the fighter's, widened by the entry's last steps and the fighter's
+  // (both may have moved on after the contact; a wanderer bounces back).
+  std::string describeCollision(const StageRecord& r) const {
+    static const char* const TYPE_NAMES[] = {"spinner", "plain", "armoured", "chaser", "flat", "small wanderer",
+                                              "medium wanderer", "large wanderer", "plain b", "heavy", "heavy b"};
+    static const char* const SHOT_NAMES[] = {"spinner ring shot", "core spread shot", "final boss shot"};
+    static const char* const STATE_NAMES[] = {"free", "start", "sway", "turn", "spin", "hold", "dive",
+                                              "chase", "return", "flight", "wander"};
+    std::string what;
+    // The entries in place now, then those near the fighter a frame ago that are gone.
+    for (int k = 0; k < ENEMY_COUNT + nearCount; ++k) {
+      if (k >= ENEMY_COUNT && enemies[nearSlots[k - ENEMY_COUNT].index].state != ENEMY_FREE) continue;
+      const EnemySlot& e = k < ENEMY_COUNT ? enemies[k] : nearSlots[k - ENEMY_COUNT].slot;
+      if (e.state == ENEMY_FREE) continue;
+      const double slackX = std::fabs(e.vx) * 2 + FIGHTER_STEP_PX, slackY = std::fabs(e.vy) * 2 + FIGHTER_STEP_PX;
+      if (std::fabs(e.x - player.x) > (e.hitW + player.hitW) / 2.0 + slackX) continue;
+      if (std::fabs(e.y - player.y) > (e.hitH + player.hitH) / 2.0 + slackY) continue;
+      std::string name;
+      if (e.kind == KIND_PROJECTILE) name = e.type >= 0 && e.type < 3 ? SHOT_NAMES[e.type] : "shot";
+      else if (e.kind == KIND_BOSS) name = "boss part " + std::to_string(e.type);
+      else name = e.type >= 0 && e.type <= 10 ? TYPE_NAMES[e.type] : "enemy";
+      if (e.kind != KIND_PROJECTILE && e.state >= 0 && e.state <= 10) name += std::string(" (") + STATE_NAMES[e.state] + ")";
+      char at[48];
+      std::snprintf(at, sizeof at, " at %.0f,%.0f%s", e.x, e.y, k >= ENEMY_COUNT ? " (destroyed)" : "");
+      if (!what.empty()) what += "; ";
+      what += name + at;
+    }
+    char head[96];
+    std::snprintf(head, sizeof head, "frame %lld clock %.1f s fighter %.0f,%.0f: ", static_cast<long long>(r.frames),
+                  r.clockMs / 1000.0, player.x, player.y);
+    return head + (what.empty() ? std::string("?") : what);
+  }
+
+  static constexpr double FIGHTER_STEP_PX = 8;
+  static constexpr int NEAR_MAX = 64;
+  static constexpr double NEAR_PX = 80;
+  struct NearSlot {
+    int index;
+    EnemySlot slot;
+  };
+  NearSlot nearSlots[NEAR_MAX] = {};
+  int nearCount = 0;
   int32_t prevState = 0, prevStage = 0, prevBlink = 0, prevCleared = 0, prevDropped = 0, prevSettled = 0;
   int32_t prevTotalExp = 0, prevClockRunning = 0, clockBefore = 0;
   bool itemUsed[ITEM_COUNT] = {};

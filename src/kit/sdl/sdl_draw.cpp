@@ -51,6 +51,10 @@ struct Image {
   Picture placed[PICTURE_VARIANTS];          // for batched drawing (made when first needed)
   SDL_Texture* own[PICTURE_VARIANTS] = {};   // for drawing call by call (made when first needed)
   bool solid = false;             // every pixel's alpha is 255: blending changes nothing
+  bool failed = false;            // no texture could be made for it (said once in the log)
+  // Parts of the picture drawn so far and the smallest rectangle holding every pixel
+  // of each that is not fully transparent (w 0: the part is all transparent).
+  std::vector<std::pair<SDL_Rect, SDL_Rect>> visible;
   int w = 0, h = 0;
 };
 std::vector<Image> images;
@@ -148,7 +152,10 @@ SDL_Texture* ownTexture(Image& im, int variant) {
 bool placed(Image& im, int variant, Picture* out) {
   Picture& p = im.placed[variant];
   if (!p.texture) {
-    SDL_Surface* s = variantPixels(im, variant);
+    // The decoded pixels are already in the pages' format: the picture as loaded is
+    // copied from them as they are.
+    bool asLoaded = variant == PICTURE_AS_LOADED && im.pixels->format->format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Surface* s = asLoaded ? im.pixels : variantPixels(im, variant);
     if (!s) return false;
     SdlAtlasPlace at{};
     if (sdlAtlasPlace(s, &at)) {
@@ -156,8 +163,17 @@ bool placed(Image& im, int variant, Picture* out) {
     } else if (SDL_Texture* t = ownTexture(im, variant)) {
       p = Picture{t, 0, 0, im.w, im.h};
     }
-    SDL_FreeSurface(s);
-    if (!p.texture) return false;
+    if (!asLoaded) SDL_FreeSurface(s);
+    if (!p.texture) {
+      if (!im.failed) {
+        char line[300];
+        std::snprintf(line, sizeof line, "Image not drawn: no texture for a picture of %d x %d (%s)", im.w, im.h,
+                      SDL_GetError());
+        dbgPrint(line);
+      }
+      im.failed = true;
+      return false;
+    }
   }
   *out = p;
   return true;
@@ -186,6 +202,37 @@ bool choose(const Image& im, int transparent, int* variant, SDL_BlendMode* blend
   }
   if (mode != BLEND_NONE && *alpha == 0) return false;
   if (!transparent && *blend != SDL_BLENDMODE_NONE && mode != BLEND_INVERT) *variant = PICTURE_OPAQUE;
+  return true;
+}
+
+// The part of src that holds every pixel of the picture that is not fully
+// transparent, from the image's list (scanned the first time a part is drawn). False
+// when the list is full: then the part is drawn whole.
+constexpr size_t VISIBLE_PARTS_MAX = 64;
+bool visiblePart(Image& im, const SDL_Rect& src, SDL_Rect* out) {
+  for (const auto& [part, seen] : im.visible)
+    if (part.x == src.x && part.y == src.y && part.w == src.w && part.h == src.h) {
+      *out = seen;
+      return true;
+    }
+  if (im.visible.size() >= VISIBLE_PARTS_MAX || im.pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  int x0 = src.x + src.w, y0 = src.y + src.h, x1 = src.x - 1, y1 = src.y - 1;
+  SDL_LockSurface(im.pixels);
+  for (int y = src.y; y < src.y + src.h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(im.pixels->pixels) + y * im.pixels->pitch);
+    for (int x = src.x; x < src.x + src.w; ++x)
+      if ((row[x] >> 24) != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  SDL_UnlockSurface(im.pixels);
+  SDL_Rect seen = x1 < x0 ? SDL_Rect{src.x, src.y, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  im.visible.emplace_back(src, seen);
+  *out = seen;
   return true;
 }
 
@@ -222,24 +269,37 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
     // needed, and llvmpipe draws unblended triangles faster.
     if (blend == SDL_BLENDMODE_BLEND && alpha == 255 && (im->solid || variant == PICTURE_OPAQUE))
       blend = SDL_BLENDMODE_NONE;
+    // Blended, fully transparent pixels change nothing: the quad covers only the
+    // part's visible rectangle, on the same mapping from picture to screen (so every
+    // pixel it covers samples what it sampled before), turned about the same centre.
+    // SDL's software renderer steps through a stretched upright quad from its corner,
+    // so there only unstretched parts are cut (its picked pixels would move).
+    SDL_FPoint pivot{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
+    SDL_Rect seen;
+    bool unstretched = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h);
+    if (blend != SDL_BLENDMODE_NONE && variant != PICTURE_OPAQUE && !im->solid && (unstretched || !softwareRenderer) &&
+        visiblePart(*im, src, &seen) && (seen.w != src.w || seen.h != src.h)) {
+      if (seen.w == 0) return;
+      float kx = dst.w / static_cast<float>(src.w), ky = dst.h / static_cast<float>(src.h);
+      int left = flipX ? (src.x + src.w) - (seen.x + seen.w) : seen.x - src.x;
+      int top = flipY ? (src.y + src.h) - (seen.y + seen.h) : seen.y - src.y;
+      dst = SDL_FRect{dst.x + left * kx, dst.y + top * ky, seen.w * kx, seen.h * ky};
+      src = seen;
+    }
     src.x += p.x;
     src.y += p.y;
     SDL_Color c{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
                 static_cast<Uint8>(sdlDraw.tintB), alpha};
-    sdlDrawQuad(p.texture, p.texW, p.texH, blend, src, dst, angleDeg, flip, c);
+    sdlDrawQuad(p.texture, p.texW, p.texH, blend, src, dst, angleDeg, flip, c, &pivot);
     return;
   }
   sdlDrawFlush();
   SDL_Texture* t = ownTexture(*im, variant);
   if (!t) return;
-  SDL_SetTextureBlendMode(t, blend);
-  SDL_SetTextureAlphaMod(t, alpha);
-  SDL_SetTextureColorMod(t, static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
-                         static_cast<Uint8>(sdlDraw.tintB));
-  if (angleDeg == 0.0 && flip == 0)
-    SDL_RenderCopyF(sdlRenderer, t, &src, &dst);
-  else
-    SDL_RenderCopyExF(sdlRenderer, t, &src, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+  sdlRecordCopy(t, blend,
+                SDL_Color{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                          static_cast<Uint8>(sdlDraw.tintB), alpha},
+                src, dst, angleDeg, flip);
 }
 
 SDL_Vertex vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, {0.0f, 0.0f}}; }
@@ -305,16 +365,18 @@ void sdlKitSetBatching(SdlBatching how) {
 bool sdlDrawTexturesBatched() { return texturesBatched; }
 
 void sdlDrawFlush() {
-  if (!verts.empty() && !indices.empty() && sdlRenderer) {
-    if (batch.texture)
-      SDL_SetTextureBlendMode(batch.texture, batch.mode);
-    else
-      SDL_SetRenderDrawBlendMode(sdlRenderer, batch.mode);
-    SDL_RenderGeometry(sdlRenderer, batch.texture, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                       static_cast<int>(indices.size()));
-  }
+  if (!verts.empty() && !indices.empty() && sdlRenderer)
+    sdlRecordGeometry(batch.texture, batch.mode, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                      static_cast<int>(indices.size()));
   verts.clear();
   indices.clear();
+}
+
+void sdlDrawPlaceAll() {
+  if (!texturesBatched) return;
+  Picture p;
+  for (Image& im : images)
+    if (im.pixels && !im.placed[PICTURE_AS_LOADED].texture && !im.failed) placed(im, PICTURE_AS_LOADED, &p);
 }
 
 void sdlDrawRelease(SDL_Texture* t) {
@@ -322,7 +384,7 @@ void sdlDrawRelease(SDL_Texture* t) {
 }
 
 void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
-                 double angleDeg, int flip, SDL_Color colour) {
+                 double angleDeg, int flip, SDL_Color colour, const SDL_FPoint* pivot) {
   useBatch(t, mode);
   float u0 = static_cast<float>(src.x) / static_cast<float>(texW);
   float u1 = static_cast<float>(src.x + src.w) / static_cast<float>(texW);
@@ -338,7 +400,7 @@ void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const S
   if (angleDeg == 0.0) {
     for (int k = 0; k < 4; ++k) verts.push_back(SDL_Vertex{{dst.x + x[k], dst.y + y[k]}, colour, {u[k], v[k]}});
   } else {
-    float cx = dst.w * 0.5f, cy = dst.h * 0.5f;
+    float cx = pivot ? pivot->x - dst.x : dst.w * 0.5f, cy = pivot ? pivot->y - dst.y : dst.h * 0.5f;
     float radians = static_cast<float>((3.14159265358979323846 / 180.0) * angleDeg);
     float s = std::sin(radians), c = std::cos(radians);
     for (int k = 0; k < 4; ++k) {
@@ -385,12 +447,11 @@ bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb) {
 
 bool sdlKitSaveScreenshot(const char* path) {
   if (!sdlRenderer) return false;
-  sdlDrawFlush();
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdlRenderer, &w, &h) != 0) return false;
+  sdlKitCanvasSize(&w, &h);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return false;
-  bool ok = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0 &&
+  bool ok = sdlRecordReadPixels(SDL_Rect{0, 0, w, h}, w, h, static_cast<Uint32*>(s->pixels), s->pitch) &&
             IMG_SavePNG(s, path) == 0;
   SDL_FreeSurface(s);
   return ok;
@@ -441,6 +502,7 @@ void sdlDrawInit() {
 void sdlDrawShutdown() {
   verts.clear();
   indices.clear();
+  sdlRecordShutdown();
   for (Image& im : images) {
     for (SDL_Texture* t : im.own)
       if (t) SDL_DestroyTexture(t);
@@ -463,8 +525,7 @@ void gfxSetBackground(int r, int g, int b, int) {
 void gfxClear() {
   if (!sdlRenderer) return;
   sdlDrawFlush();
-  SDL_SetRenderDrawColor(sdlRenderer, background.r, background.g, background.b, 255);
-  SDL_RenderClear(sdlRenderer);
+  sdlRecordClear(background);
 }
 
 // --- colours and images ----------------------------------------------------------
@@ -494,17 +555,15 @@ int gfxLoadImage(const char* path) {
   im.pixels = pixels;
   im.w = pixels ? pixels->w : 0;
   im.h = pixels ? pixels->h : 0;
-  // The picture goes onto an atlas page now (batched drawing) or gets its own texture.
+  // Drawn in batches, the picture goes onto an atlas page when it is first drawn, or
+  // right after the first frame is shown (sdlDrawPlaceAll): the pages' textures are
+  // not made on the way to the first frame. Drawn call by call, it gets its own
+  // texture now.
   bool ready = false;
   if (pixels) {
     im.solid = allSolid(pixels);
-    SdlAtlasPlace at{};
-    if (texturesBatched && sdlAtlasPlace(pixels, &at)) {
-      im.placed[PICTURE_AS_LOADED] = Picture{at.texture, at.x, at.y, at.pageW, at.pageH};
-      ready = true;
-    }
+    ready = texturesBatched || ownTexture(im, PICTURE_AS_LOADED) != nullptr;
   }
-  if (pixels && !ready) ready = ownTexture(im, PICTURE_AS_LOADED) != nullptr;
   if (!ready) {
     char line[2300];
     std::snprintf(line, sizeof line, "Image not loaded: %s (%s)", path, pixels ? SDL_GetError() : problem);
@@ -592,9 +651,8 @@ void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, doubl
   // axis-aligned triangles of an additive box otherwise than its boxes.
   sdlDrawFlush();
   // A solid box covers what is under it: no blending needed (the side panels).
-  SDL_SetRenderDrawBlendMode(sdlRenderer, batching && mode == SDL_BLENDMODE_BLEND && c.a == 255 ? SDL_BLENDMODE_NONE : mode);
-  SDL_SetRenderDrawColor(sdlRenderer, c.r, c.g, c.b, c.a);
-  SDL_RenderFillRects(sdlRenderer, bars, count);
+  sdlRecordFillRects(batching && mode == SDL_BLENDMODE_BLEND && c.a == 255 ? SDL_BLENDMODE_NONE : mode, c, bars,
+                     count);
 }
 
 void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {

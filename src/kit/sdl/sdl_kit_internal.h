@@ -33,7 +33,7 @@ void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides 
 SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
 SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
 SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
-// Colour of one pixel of the frame picture (logical coordinates); false outside.
+// Colour of one pixel of the frame drawn so far (logical coordinates); false outside.
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 void sdlKitRequestClose();                         // as if the player closed the window
 int sdlKitLogLineCount();                          // lines the on-screen log holds (shown while young)
@@ -43,9 +43,9 @@ bool sdlKitAudioOpen();                            // an audio device was opened
 int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
 // Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.
 bool sdlKitWritePng(const char* path, int w, int h, const uint32_t* argb);
-bool sdlKitSaveScreenshot(const char* path);       // the frame picture as a PNG
+bool sdlKitSaveScreenshot(const char* path);       // the frame drawn so far as a PNG, at the logical size
 // After every present, fill the window's buffer with a loud colour, as a driver that
-// flips buffers may leave it: what shows next must come from the frame picture.
+// flips buffers may leave it: what shows next must be drawn again from the frame record.
 void sdlKitSpoilAfterPresent(bool spoil);
 // Colour of one pixel of what the off-screen output showed at the last present
 // (the frame copied and the log over it); false outside it or with a window.
@@ -53,7 +53,7 @@ bool sdlKitReadShownPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b);
 // Tools that play the game in a real window (the autoplayer): while a source is
 // set, inputPad1 returns what it returns instead of the keyboard and pads.
 void sdlKitSetPadSource(uint32_t (*source)());     // nullptr: keyboard and pads again
-// The next gfxPresent first saves the frame picture as a PNG at path (copied).
+// The next gfxPresent first saves the frame as a PNG at path (as sdlKitSaveScreenshot).
 void sdlKitScreenshotAtPresent(const char* path);
 
 // --- shared between the adapter's files ----------------------------------------
@@ -69,11 +69,13 @@ struct SdlDrawState {
 extern SdlDrawState sdlDraw;
 extern SDL_Renderer* sdlRenderer;
 
+void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1280 x 720)
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image
 void sdlTextInit();      // TTF and the default font
 void sdlTextShutdown();  // releases every font and cached text
 void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
+bool sdlTextLogShowing();  // a line of the on-screen log is shown now
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
 
@@ -105,11 +107,37 @@ enum class SdlBatching {
 void sdlKitSetBatching(SdlBatching how);  // hook; Auto from kitInit on
 bool sdlDrawTexturesBatched();            // pictures and texts go in batches now
 void sdlDrawFlush();              // sends the queued triangles to the renderer
+void sdlDrawPlaceAll();           // puts every loaded picture not drawn yet onto the atlas pages
 void sdlDrawRelease(SDL_Texture* t);  // before destroying t: sends the queue if it draws from t
 // Queues the src part of texture t (texW x texH) drawn into dst, turned angleDeg
-// clockwise about dst's centre after flipping (SDL_RendererFlip bits), multiplied by colour.
+// clockwise about pivot (screen coordinates; nullptr: dst's centre) after flipping
+// (SDL_RendererFlip bits), multiplied by colour.
 void sdlDrawQuad(SDL_Texture* t, int texW, int texH, SDL_BlendMode mode, const SDL_Rect& src, const SDL_FRect& dst,
-                 double angleDeg, int flip, SDL_Color colour);
+                 double angleDeg, int flip, SDL_Color colour, const SDL_FPoint* pivot = nullptr);
+
+// --- the frame record (sdl_record.cpp) -----------------------------------------------
+// The kit draws straight into the window and notes every SDL drawing call since the
+// last clear, so that a present with nothing new drawn (pause, inactive, expose,
+// resize) draws the frame again, at the window's current scale. Each call below is
+// sent to SDL at once and noted.
+void sdlRecordClear(SDL_Color background);  // a new record: the output black, the canvas in background
+void sdlRecordGeometry(SDL_Texture* texture, SDL_BlendMode mode, const SDL_Vertex* verts, int vertCount,
+                       const int* indices, int indexCount);
+void sdlRecordFillRects(SDL_BlendMode mode, SDL_Color colour, const SDL_Rect* rects, int count);
+// One copy of the src part of texture into dst with the colour and alpha mods, turned
+// angleDeg clockwise about dst's centre after flipping (SDL_RendererFlip bits).
+void sdlRecordCopy(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color mods, const SDL_Rect& src,
+                   const SDL_FRect& dst, double angleDeg, int flip);
+// Destroys t now, or once the record no longer draws from it (the next clear).
+void sdlRecordDestroyTexture(SDL_Texture* t);
+void sdlRecordPause(bool pause);  // while paused, calls are drawn but not noted (the on-screen log)
+void sdlRecordShowAgain();        // just before a present: the record again if the output was presented since
+void sdlRecordPresented();        // just after a present: the output's buffer is undefined now
+bool sdlRecordNothingNew();       // nothing was drawn since the last present
+// Pixels of the canvas (logical coordinates), read from the record drawn at the
+// logical size; false when they cannot be read.
+bool sdlRecordReadPixels(const SDL_Rect& area, int logicalW, int logicalH, Uint32* argb, int pitch);
+void sdlRecordShutdown();  // drops the record and every texture it kept alive
 
 struct SdlAtlasPlace {
   SDL_Texture* texture;  // the atlas page

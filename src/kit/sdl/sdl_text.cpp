@@ -289,10 +289,7 @@ CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour e
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (oldest->texture) {
-    sdlDrawRelease(oldest->texture);
-    SDL_DestroyTexture(oldest->texture);
-  }
+  if (oldest->texture) sdlRecordDestroyTexture(oldest->texture);
   *oldest = CachedText{t, w, h, fontHandle, edged, colour, edgeColour, hash, ++useCounter, text};
   return oldest;
 }
@@ -327,10 +324,12 @@ void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, 
     return;
   }
   sdlDrawFlush();
-  SDL_SetTextureBlendMode(e->texture, blend);
-  SDL_SetTextureColorMod(e->texture, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b));
-  SDL_SetTextureAlphaMod(e->texture, static_cast<Uint8>(alpha));
-  SDL_RenderCopy(sdlRenderer, e->texture, nullptr, &dst);
+  sdlRecordCopy(e->texture, blend,
+                SDL_Color{static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b), static_cast<Uint8>(alpha)},
+                SDL_Rect{0, 0, e->w, e->h},
+                SDL_FRect{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                          static_cast<float>(dst.h)},
+                0.0, 0);
 }
 
 int textWidth(int fontHandle, const std::string& text) {
@@ -383,6 +382,7 @@ void sdlTextShutdown() {
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
+  logCount = 0;  // the log belongs to the kit's run
   bundledMissingTold = false;
   useCounter = 0;
   if (TTF_WasInit()) TTF_Quit();
@@ -427,8 +427,18 @@ void drawLogLines() {
 
 // Called just before presenting: the log, then whatever is still queued goes to SDL.
 void sdlTextDrawLog() {
+  sdlDrawFlush();  // the frame's own drawing belongs in the record, the log does not
+  sdlRecordPause(true);
   drawLogLines();
   sdlDrawFlush();
+  sdlRecordPause(false);
+}
+
+bool sdlTextLogShowing() {
+  uint64_t now = SDL_GetTicks64();
+  for (int i = 0; i < logCount; ++i)
+    if (now - logLines[i].shownAt < LOG_SHOW_MS + LOG_FADE_MS) return true;
+  return false;
 }
 
 int sdlKitLogLineCount() { return logCount; }

@@ -41,12 +41,8 @@ struct Window {
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Surface* offscreen = nullptr;  // the picture of the off-screen renderer
-  // The frame picture: every drawing goes into it, and a present copies it into the
-  // window (or the off-screen picture), because a window's buffer is undefined once
-  // presented. nullptr when the renderer has no render targets: then the kit draws
-  // straight into the window as before.
-  SDL_Texture* frame = nullptr;
   bool reshow = false;             // the window was exposed or resized: show the frame again
+  bool logShown = false;           // the last present showed a line of the on-screen log
   bool spoilAfterPresent = false;  // sdlKitSpoilAfterPresent
   SDL_Surface* shown = nullptr;    // off-screen: what the last present showed, before the spoiling
   bool coversDisplay = false;      // full screen made by the kit (no window manager)
@@ -311,42 +307,14 @@ void reportMoment(const char* what) {
                ms(process));
 }
 
-// --- the frame picture -----------------------------------------------------------------
-// Makes the frame picture and sends all drawing into it. Without render targets
-// the kit draws into the window's buffer as before (and a pause shows whatever that
-// buffer holds).
-void createFramePicture() {
-  win.frame = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, win.logicalW,
-                                win.logicalH);
-  if (win.frame && SDL_SetRenderTarget(sdlRenderer, win.frame) == 0) {
-    SDL_SetTextureBlendMode(win.frame, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer);
-    return;
-  }
-  logf("No frame picture (%s): drawing straight into the window", SDL_GetError());
-  if (win.frame) SDL_DestroyTexture(win.frame);
-  win.frame = nullptr;
-}
-
-// Copies the frame picture into the window: scaled to fit with its aspect kept
-// (the renderer's logical size puts black bars around it), the on-screen log over
-// it, then the present. Pixel-exact at whole-number scales; smoothed in between.
+// --- showing a frame --------------------------------------------------------------------
+// The frame was drawn straight into the window, scaled to fit with its aspect kept
+// (the renderer's logical size puts black bars around it). When nothing was drawn
+// since the last present (pause, inactive, expose, resize), the frame record draws it
+// again first. Then the on-screen log over it, and the present.
 void showFrame() {
-  sdlDrawFlush();  // the frame's queued drawing belongs in the frame picture
-  if (!win.frame) {
-    sdlTextDrawLog();
-    SDL_RenderPresent(sdlRenderer);
-    return;
-  }
-  SDL_SetRenderTarget(sdlRenderer, nullptr);
-  SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdlRenderer);  // the whole window, bars included
-  float scale = 1.0f;
-  SDL_RenderGetScale(sdlRenderer, &scale, nullptr);
-  bool whole = std::fabs(scale - std::round(scale)) < 1e-4f;
-  SDL_SetTextureScaleMode(win.frame, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderCopy(sdlRenderer, win.frame, nullptr, nullptr);
+  sdlDrawFlush();  // the frame's queued drawing belongs in the record
+  sdlRecordShowAgain();
   sdlTextDrawLog();
   SDL_RenderPresent(sdlRenderer);
   if (win.spoilAfterPresent) {  // what a driver that flips buffers may leave behind
@@ -356,17 +324,17 @@ void showFrame() {
     SDL_RenderClear(sdlRenderer);
     SDL_RenderFlush(sdlRenderer);
   }
-  SDL_SetRenderTarget(sdlRenderer, win.frame);
+  sdlRecordPresented();
 }
 
 void resetWindowState() {
   win.started = false;
   win.window = nullptr;
   win.offscreen = nullptr;
-  win.frame = nullptr;
   win.shown = nullptr;
   win.spoilAfterPresent = false;
   win.reshow = false;
+  win.logShown = false;
   win.coversDisplay = false;
   win.focused = 1;
   win.minimised = 0;
@@ -415,18 +383,17 @@ void sdlKitRequestClose() {
 }
 bool sdlKitReadPixel(int x, int y, uint8_t* r, uint8_t* g, uint8_t* b) {
   if (!sdlRenderer || x < 0 || y < 0 || x >= win.logicalW || y >= win.logicalH) return false;
-  sdlDrawFlush();
-  // The frame picture is the logical canvas itself; without one the canvas maps 1:1
-  // onto the output in the adapter's tests (window of the logical size, or off-screen).
-  int ow = win.logicalW, oh = win.logicalH;
-  if (!win.frame) SDL_GetRendererOutputSize(sdlRenderer, &ow, &oh);
-  SDL_Rect px{x * ow / win.logicalW, y * oh / win.logicalH, 1, 1};
   Uint32 pixel = 0;
-  if (SDL_RenderReadPixels(sdlRenderer, &px, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return false;
+  if (!sdlRecordReadPixels(SDL_Rect{x, y, 1, 1}, win.logicalW, win.logicalH, &pixel, 4)) return false;
   *r = static_cast<uint8_t>(pixel >> 16);
   *g = static_cast<uint8_t>(pixel >> 8);
   *b = static_cast<uint8_t>(pixel);
   return true;
+}
+
+void sdlKitCanvasSize(int* w, int* h) {
+  *w = win.logicalW;
+  *h = win.logicalH;
 }
 
 // --- window and kit life --------------------------------------------------------
@@ -507,12 +474,12 @@ int kitInit() {
     return -1;
   }
   win.started = true;
-  createFramePicture();
   if (!win.clockStarted) {  // a clock read before kitInit keeps its start: the clock never runs back
     win.clockBase = steadyMs();
     win.clockStarted = true;
   }
   sdlDrawInit();
+  sdlRecordClear(SDL_Color{0, 0, 0, 255});  // a present before the first clear shows black
   sdlTextInit();
   if (win.reportFirstFrame) reportMoment("kakera-kit-ready");
   return 0;
@@ -527,7 +494,6 @@ void kitEnd() {
   sdlDrawShutdown();
   for (auto& c : win.controllers)
     if (c) SDL_GameControllerClose(c);
-  if (win.frame) SDL_DestroyTexture(win.frame);
   if (win.shown) SDL_FreeSurface(win.shown);
   SDL_DestroyRenderer(sdlRenderer);
   sdlRenderer = nullptr;
@@ -579,8 +545,8 @@ int winPumpMessages() {
       default: break;
     }
   }
-  // Pumped between two frames: the frame picture holds the last presented frame.
-  if (win.reshow && win.frame && win.presented > 0) showFrame();
+  // Pumped between two frames: the record holds the last presented frame.
+  if (win.reshow && win.presented > 0) showFrame();
   win.reshow = false;
   if (win.exitAfterFrames > 0 && win.presented >= win.exitAfterFrames) win.closeRequested = true;
   return win.closeRequested ? -1 : 0;
@@ -597,15 +563,24 @@ void gfxDrawToBackBuffer(int) {}  // the kit draws into the back buffer only
 void gfxPresent() {
   if (!sdlRenderer) return;
   if (win.filters && win.filters->present && win.filters->present() == 0) return;  // a replay played fast
-  if (win.screenshotPath[0] != '\0') {  // the frame picture, without the on-screen log
+  if (win.screenshotPath[0] != '\0') {  // the frame, without the on-screen log
     if (!sdlKitSaveScreenshot(win.screenshotPath))
       logf("Screenshot not saved: %s (%s)", win.screenshotPath, SDL_GetError());
     win.screenshotPath[0] = '\0';
   }
-  showFrame();
+  // Nothing drawn since the last present, and no line of the on-screen log shown
+  // then or now: the window still shows that frame, so it is left alone (a pause or
+  // a game in the background costs no drawing). An exposed or resized window is
+  // shown again from the record by the message pump.
+  const bool logShowing = sdlTextLogShowing();
+  if (win.presented == 0 || !sdlRecordNothingNew() || logShowing || win.logShown) showFrame();
+  win.logShown = logShowing;
   ++win.presented;
-  if (win.presented == 1) sdlPrefetchRelease();  // the game has loaded what it wanted
-  if (win.presented == 1 && win.reportFirstFrame) reportMoment("kakera-first-frame");
+  if (win.presented == 1) {
+    if (win.reportFirstFrame) reportMoment("kakera-first-frame");
+    sdlPrefetchRelease();  // the game has loaded what it wanted
+    sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
+  }
 }
 
 // --- time, input, operating system ---------------------------------------------
