@@ -126,10 +126,13 @@ TEST(CooldownTableTest, ReadsAsAPlainArrayCountedDownCellByCell) {
           cooldowns[ROWS_USED - 1][col] = 5;
           plainCooldowns[ROWS_USED - 1][col] = 5;
         }
-      if (step % 500 == 0 || step == 10001)  // every cell of the rows in use
-        for (int r = 0; r < ROWS_USED; ++r)
-          for (int col = 0; col < SHOT_COOLDOWN_COLUMNS; ++col)
+      if (step % 500 == 0 || step == 10001) {  // every cell of the rows in use
+        for (int r = 0; r < ROWS_USED; ++r) {
+          for (int col = 0; col < SHOT_COOLDOWN_COLUMNS; ++col) {
             ASSERT_EQ(cooldowns.at(r, col), plainCooldowns[r][col]) << "round " << round << ", step " << step;
+          }
+        }
+      }
       const int row = pick(0, ROWS_USED - 1);
       const int col = pick(0, (4 << (row % 6)) - 1) % SHOT_COOLDOWN_COLUMNS;
       const int what = pick(0, 99);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "../tools/sim/autoplayer.h"
 #include "../tools/sim/sim_runner.h"
 #include "flow/game_state.h"
@@ -54,7 +56,8 @@ uint32_t scriptedPad() {
   return sim::kitMask(script.autoPlayer.next());
 }
 
-std::string tempPath(const char* name) { return testing::TempDir() + name; }
+// One name per process: the test runner starts each case in its own process, in parallel.
+std::string tempPath(const char* name) { return testing::TempDir() + std::to_string(getpid()) + "_" + name; }
 
 }  // namespace
 
