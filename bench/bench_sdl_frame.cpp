@@ -13,8 +13,8 @@
 // each and their ratio. BM_KitFrame and BM_PlainFrame time each alone. Both draw
 // straight into the window. BM_KitVsPlain also times an empty frame each way (clear
 // and present), whose CPU times tell the drawing alone apart (drawing_cpu_ratio).
-// BM_ShowAgain times what a present of the pause loop costs: the kit draws the
-// frame again from its record.
+// BM_ShowAgain times what a present of the pause loop costs (nothing new drawn:
+// the kit leaves the window showing the frame).
 //
 // Renderer: KAKERA_RENDERER=offscreen for the software renderer off-screen;
 // unset for the accelerated renderer in a window (needs a display, e.g. Xvfb).
@@ -578,10 +578,10 @@ void BM_PlainFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFrame)->Unit(benchmark::kMillisecond);
 
-// What a present with nothing new drawn costs (the pause and inactive loops, an
-// exposed or resized window): the kit draws the busy frame again from its record,
-// against a present of the window's buffer after a mere clear. Interleaved;
-// medians of each and their difference.
+// What a present with nothing new drawn costs (the pause and inactive loops): with
+// no line of the on-screen log shown the kit leaves the window as it is (an exposed
+// or resized window is drawn again from the record by the message pump), against a
+// present of the window's buffer after a mere clear. Interleaved; medians of each.
 void BM_ShowAgain(benchmark::State& state) {
   if (!setUp()) {
     state.SkipWithError("the kit could not start (no display?)");

@@ -46,7 +46,7 @@ if "kit_cpu_ms" in pair:
           f"plain SDL2 {pair['plain_cpu_ms']:.2f} ms, ratio {pair['cpu_ratio']:.3f}")
 again = runs.get("BM_ShowAgain")
 if again and "show_again_ms" in again:
-    print(f"    a present with nothing new drawn (the frame drawn again from the record): "
+    print(f"    a present with nothing new drawn (the pause loop): "
           f"{again['show_again_ms']:.2f} ms, against {again['bare_present_ms']:.2f} ms for a clear and present "
           f"(medians, interleaved; CPU time {again['show_again_cpu_ms']:.2f} / {again['bare_present_cpu_ms']:.2f} ms)")
 if "drawing_cpu_ratio" in pair:
