@@ -310,3 +310,58 @@ TEST_F(BatchedDrawing, LaterDrawingStaysOnTop) {
   EXPECT_EQ(px[110 * W + 110] & 0xFFFFFF, 0x101030u) << std::hex << px[110 * W + 110];  // the second sprite over it
 }
 }  // namespace
+
+// On the software renderer a part drawn again at the same size, angle and mirroring
+// is turned once and its turned picture blended again. Sprites at every blend mode,
+// tint, scale and mirroring, at whole and half-pixel positions, some half off the
+// frame's edges, must look exactly as turned by SDL each time, in the frame that
+// first sees them, the one that keeps them and the ones that reuse them.
+TEST_F(BatchedDrawing, TurnedSpritesDrawnAgainLookTheSame) {
+  if (sdlKitRendererMode() == SdlRendererMode::Accelerated) GTEST_SKIP() << "turned pictures are kept only on the software renderer";
+  auto scene = [&] {
+    backdrop();
+    const double angles[] = {0.3, 1.1, 2.5, -0.7, 1.5707963267948966, 3.141592653589793, 0.0};
+    const double scales[] = {1.0, 1.5, 0.75, 2.0, 1.25};
+    const int tints[][3] = {{255, 255, 255}, {255, 0, 0}, {128, 200, 30}};
+    for (int i = 0; i < 240; ++i) {
+      const auto& m = MODES[i % 7];
+      gfxSetBlend(m[0], m[1]);
+      const auto& t = tints[i % 3];
+      gfxSetTint(t[0], t[1], t[2]);
+      int cx = -20 + (i * 97) % 1330, cy = -20 + (i * 61) % 770;
+      double angle = angles[i % 7], scale = scales[(i / 7) % 5];
+      int flipX = (i / 3) & 1, flipY = (i / 11) & 1;
+      switch (i % 4) {
+        case 0: gfxDrawImagePartRotated(cx, cy, 0, 0, 40, 24, scale, angle, p.soft, 1, flipX, flipY); break;
+        case 1: gfxDrawImagePartRotated(cx, cy, 16 * (i % 4), 0, 16, 16, scale, angle, p.strip, 1, flipX, flipY); break;
+        case 2: gfxDrawImagePartRotated(cx, cy, 8, 0, 31, 23, scale, angle, p.blocks, 1, flipX, flipY); break;
+        default:
+          gfxDrawImagePartRotated(cx, cy, 0, 0, 32, 32, scale, angle, p.solid, i % 8 < 4, flipX, flipY); break;
+      }
+    }
+    gfxSetBlend(BLEND_NONE, 255);
+    gfxSetTint(255, 255, 255);
+  };
+  auto frame = [&](SdlBatching how) {
+    sdlKitSetBatching(how);
+    gfxSetBackground(0, 0, 0, 0);
+    gfxClear();
+    scene();
+    return readFrame();
+  };
+  std::vector<uint32_t> bySdl = frame(SdlBatching::Off);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    std::vector<uint32_t> kept = frame(SdlBatching::Auto);
+    long wrong = 0;
+    int first = -1;
+    for (int i = 0; i < W * H; ++i)
+      if (bySdl[i] != kept[i]) {
+        if (wrong++ == 0) first = i;
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first % W << "," << first / W << ": by SDL " << std::hex << bySdl[first]
+                        << ", kept " << kept[first];
+  }
+  EXPECT_GT(sdlTurnedKeptCount(), 20) << "parts drawn again are kept";
+  gfxSetBlend(BLEND_NONE, 255);
+}
