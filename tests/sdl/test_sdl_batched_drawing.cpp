@@ -89,10 +89,19 @@ void writePictures() {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 2100; ++x) big[y * 2100 + x] = ((x / 10 + y / 10) & 1) ? 0xFFE0A040u : 0x80204080u;
   ASSERT_TRUE(sdlKitWritePng((DATA + "/big.png").c_str(), 2100, 40, big.data()));
+  // A glow: a disc with soft edges in a square of empty pixels, off centre.
+  std::vector<uint32_t> glow(56 * 56);
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 56; ++x) {
+      int dx = x - 30, dy = y - 27, d2 = dx * dx + dy * dy;
+      uint32_t a = d2 >= 24 * 24 ? 0u : static_cast<uint32_t>(255 - d2 * 255 / (24 * 24));
+      glow[y * 56 + x] = (a << 24) | ((200u + x) << 16) | ((y * 4u) << 8) | 0x60u;
+    }
+  ASSERT_TRUE(sdlKitWritePng((DATA + "/glow.png").c_str(), 56, 56, glow.data()));
 }
 
 struct Pictures {
-  int soft, solid, blocks, strip, big, font, bold;
+  int soft, solid, blocks, strip, big, font, bold, glow;
 };
 
 // Stripes under everything, so that blending shows against several colours.
@@ -174,6 +183,23 @@ const Scene SCENES[] = {
          }
        }
      }},
+    {"round pictures, turned, scaled and mirrored", true,
+     [](const Pictures& p) {
+       backdrop();
+       int i = 0;
+       for (const auto& m : MODES) {
+         gfxSetBlend(m[0], m[1]);
+         for (int k = 0; k < 12; ++k, ++i) {
+           gfxSetTint(255, 255 - k * 15, 255);
+           double angle = i * 0.29, scale = (k % 5 == 4) ? -1.25 : 0.75 + (k % 4) * 0.5;
+           int x = 50 + k * 105, y = 45 + static_cast<int>(&m - MODES) * 98;
+           if (k < 6)
+             gfxDrawImagePartRotated(x, y, 0, 0, 56, 56, scale, angle, p.glow, 1, k & 1, k & 2);
+           else
+             gfxDrawImage(x - 28, y - 28, p.glow, 1);
+         }
+       }
+     }},
     {"primitives between sprites keep their order", false,
      [](const Pictures& p) {
        backdrop();
@@ -242,6 +268,7 @@ class BatchedDrawing : public ::testing::Test {
     p.blocks = gfxLoadImage("blocks.png");
     p.strip = gfxLoadImage("strip.png");
     p.big = gfxLoadImage("big.png");
+    p.glow = gfxLoadImage("glow.png");
     p.font = fontCreate(nullptr, 20, 1);
     p.bold = fontCreate(nullptr, 40, 3);
   }
@@ -250,7 +277,7 @@ class BatchedDrawing : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(started);
-    for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold}) ASSERT_GT(handle, 0);
+    for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold, p.glow}) ASSERT_GT(handle, 0);
   }
   std::vector<uint32_t> drawn(const Scene& s, bool batched) {
     sdlKitSetBatching(batched ? SdlBatching::Everything : SdlBatching::Off);
