@@ -398,14 +398,7 @@ uint32_t noButtons() { return 0; }
 
 // The frame loop's frame without the wait for the next frame's time.
 void gameFrame() {
-  gfxClear();
-  drawBackground(static_cast<double>(scrollSpeed));
-  updateInput();
-  if (stateFrame < STATE_FRAME_CAP) ++stateFrame;
-  advanceCounters();
-  updateShakes();
-  drawFpsText();
-  runStateStep();
+  updateAndDraw();
   gfxPresent();
 }
 

@@ -90,15 +90,7 @@ int pauseStep() {
 
 // A new frame: the update and the drawing of the game, then its tail.
 int updateStep() {
-  gfxClear();
-  drawBackground(static_cast<double>(scrollSpeed));
-  updateInput();
-  if (stateFrame < STATE_FRAME_CAP) ++stateFrame;
-  advanceCounters();
-  updateShakes();
-  drawFpsText();
-  runStateStep();
-
+  updateAndDraw();
   if (winIsActive() == 0) {
     openPause();
     loopPhase = PHASE_INACTIVE;
@@ -107,6 +99,17 @@ int updateStep() {
   return frameTail();
 }
 }  // namespace
+
+void updateAndDraw() {
+  gfxClear();
+  drawBackground(static_cast<double>(scrollSpeed));
+  updateInput();
+  if (stateFrame < STATE_FRAME_CAP) ++stateFrame;
+  advanceCounters();
+  updateShakes();
+  drawFpsText();
+  runStateStep();
+}
 
 int startUp() {
   initPalette();

@@ -28,6 +28,7 @@ int loopStep();              // the program up to its next present (or its end):
 int runFrame();              // one whole frame, its pause and inactive loops included: a FrameResult
 int browserTick();           // one display refresh in the browser: a step when the frame grid says so
 void advanceCounters();      // step 5: the per-frame counters of the other modules' tables
+void updateAndDraw();        // a frame up to its present: clear, background, input, counters, shakes, FPS, the state's step
 int runPauseLoop();          // the modal pause loop: a FrameResult
 int pauseLoopStep();         // one iteration of the pause loop: FRAME_GO_ON, or how it ended the program
 int gameMain();              // the whole program: start-up, frames, shut-down; the exit status (0 or -1)
