@@ -52,15 +52,14 @@ BoxGrid::Span BoxGrid::spanOf(double x, double y, int32_t halfW, int32_t halfH) 
 void BoxGrid::mark(const Span& span, int index, bool on) {
   const uint64_t bit = uint64_t{1} << (index % 64);
   const int word = index / 64;
-  for (int r = span.row0; r <= span.row1; ++r)
-    for (int c = span.col0; c <= span.col1; ++c) {
-      uint64_t& w = cells_[r * COLS + c][word];
-      w = on ? (w | bit) : (w & ~bit);
-    }
+  auto markOne = [&](uint64_t& w) { w = on ? (w | bit) : (w & ~bit); };
+  for (int c = span.col0; c <= span.col1; ++c) markOne(columns_[c][word]);
+  for (int r = span.row0; r <= span.row1; ++r) markOne(rows_[r][word]);
 }
 
 void BoxGrid::clear() {
-  for (auto& cell : cells_) std::fill(std::begin(cell), std::end(cell), uint64_t{0});
+  for (auto& column : columns_) std::fill(std::begin(column), std::end(column), uint64_t{0});
+  for (auto& row : rows_) std::fill(std::begin(row), std::end(row), uint64_t{0});
   placedSet_ = {};
 }
 
@@ -87,10 +86,12 @@ IndexSet BoxGrid::query(double x, double y, int32_t halfW, int32_t halfH) const 
 }
 
 IndexSet BoxGrid::query(const Span& s, int from) const {
-  IndexSet set{};
+  IndexSet inColumns{}, inRows{};
   const int firstWord = std::clamp(from, 0, BROAD_PHASE_ENTRIES) / 64;
+  for (int c = s.col0; c <= s.col1; ++c)
+    for (int w = firstWord; w < IndexSet::WORDS; ++w) inColumns.words[w] |= columns_[c][w];
   for (int r = s.row0; r <= s.row1; ++r)
-    for (int c = s.col0; c <= s.col1; ++c)
-      for (int w = firstWord; w < IndexSet::WORDS; ++w) set.words[w] |= cells_[r * COLS + c][w];
-  return set;
+    for (int w = firstWord; w < IndexSet::WORDS; ++w) inRows.words[w] |= rows_[r][w];
+  for (int w = firstWord; w < IndexSet::WORDS; ++w) inColumns.words[w] &= inRows.words[w];
+  return inColumns;
 }
