@@ -18,11 +18,10 @@ constexpr double MARGIN_PX = 1.0;
 constexpr double CELLS_PER_PX = 1.0 / BoxGrid::CELL_PX;  // exact: the cell side is a power of two
 
 // The cell that screen coordinate p falls in on one axis, clamped to the grid.
+// (p is a number here, never NaN.)
 inline int16_t cellAt(double p, int origin, int cells) {
-  const double c = (p - origin) * CELLS_PER_PX;
-  if (!(c >= 1.0)) return 0;  // before the second cell (or far before the grid)
-  if (c >= cells - 1.0) return static_cast<int16_t>(cells - 1);
-  return static_cast<int16_t>(c);  // positive: truncation is the floor
+  const double c = std::clamp((p - origin) * CELLS_PER_PX, 0.0, cells - 1.0);
+  return static_cast<int16_t>(c);  // 0 or more: truncation is the floor
 }
 
 // The cells an extent [c - half, c + half] touches on one axis, widened by the
@@ -52,7 +51,8 @@ BoxGrid::Span BoxGrid::spanOf(double x, double y, int32_t halfW, int32_t halfH) 
 void BoxGrid::mark(const Span& span, int index, bool on) {
   const uint64_t bit = uint64_t{1} << (index % 64);
   const int word = index / 64;
-  auto markOne = [&](uint64_t& w) { w = on ? (w | bit) : (w & ~bit); };
+  const uint64_t set = on ? bit : 0;
+  auto markOne = [&](uint64_t& w) { w = (w & ~bit) | set; };
   for (int c = span.col0; c <= span.col1; ++c) markOne(columns_[c][word]);
   for (int r = span.row0; r <= span.row1; ++r) markOne(rows_[r][word]);
 }
@@ -85,13 +85,20 @@ IndexSet BoxGrid::query(double x, double y, int32_t halfW, int32_t halfH) const 
   return query(spanOf(x, y, halfW, halfH));
 }
 
+// Whole sets, words below `from` included: the eight words of a column or row go
+// in a few vector steps (the loops unrolled, so the sums stay in registers), where
+// skipping some would cost a loop of unknown length.
 IndexSet BoxGrid::query(const Span& s, int from) const {
   IndexSet inColumns{}, inRows{};
-  const int firstWord = std::clamp(from, 0, BROAD_PHASE_ENTRIES) / 64;
-  for (int c = s.col0; c <= s.col1; ++c)
-    for (int w = firstWord; w < IndexSet::WORDS; ++w) inColumns.words[w] |= columns_[c][w];
-  for (int r = s.row0; r <= s.row1; ++r)
-    for (int w = firstWord; w < IndexSet::WORDS; ++w) inRows.words[w] |= rows_[r][w];
-  for (int w = firstWord; w < IndexSet::WORDS; ++w) inColumns.words[w] &= inRows.words[w];
+  for (int c = s.col0; c <= s.col1; ++c) {
+#pragma GCC unroll 8
+    for (int w = 0; w < IndexSet::WORDS; ++w) inColumns.words[w] |= columns_[c][w];
+  }
+  for (int r = s.row0; r <= s.row1; ++r) {
+#pragma GCC unroll 8
+    for (int w = 0; w < IndexSet::WORDS; ++w) inRows.words[w] |= rows_[r][w];
+  }
+#pragma GCC unroll 8
+  for (int w = 0; w < IndexSet::WORDS; ++w) inColumns.words[w] &= inRows.words[w];
   return inColumns;
 }

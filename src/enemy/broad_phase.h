@@ -77,8 +77,8 @@ class BoxGrid {
  private:
   void mark(const Span& span, int index, bool on);
 
-  uint64_t columns_[COLS][IndexSet::WORDS] = {};  // the entries reaching into each column
-  uint64_t rows_[ROWS][IndexSet::WORDS] = {};     // and into each row
+  alignas(64) uint64_t columns_[COLS][IndexSet::WORDS] = {};  // the entries reaching into each column
+  alignas(64) uint64_t rows_[ROWS][IndexSet::WORDS] = {};     // and into each row
   Span placed_[BROAD_PHASE_ENTRIES] = {};  // where each placed entry is
   IndexSet placedSet_ = {};                // which entries are placed
 };
