@@ -42,19 +42,28 @@ inline void cellsOn(double centre, int32_t half, int origin, int cells, int16_t&
 static_assert((BoxGrid::CELL_PX & (BoxGrid::CELL_PX - 1)) == 0, "the cell side is a power of two");
 
 BoxGrid::Span BoxGrid::spanOf(double x, double y, int32_t halfW, int32_t halfH) {
+  // An enemy's box is asked about a few times in a row (its bounces, its hit test,
+  // placing it again): the last answer is kept. (A NaN centre never matches.)
+  static double lastX = NAN, lastY = NAN;
+  static int32_t lastHalfW = 0, lastHalfH = 0;
+  static Span last{};
+  if (x == lastX && y == lastY && halfW == lastHalfW && halfH == lastHalfH) return last;
   Span s{};
   cellsOn(x, halfW, LEFT, COLS, s.col0, s.col1);
   cellsOn(y, halfH, TOP, ROWS, s.row0, s.row1);
+  lastX = x;
+  lastY = y;
+  lastHalfW = halfW;
+  lastHalfH = halfH;
+  last = s;
   return s;
 }
 
-void BoxGrid::mark(const Span& span, int index, bool on) {
+void BoxGrid::mark(uint64_t (*bands)[IndexSet::WORDS], int first, int last, int index, bool on) {
   const uint64_t bit = uint64_t{1} << (index % 64);
   const int word = index / 64;
   const uint64_t set = on ? bit : 0;
-  auto markOne = [&](uint64_t& w) { w = (w & ~bit) | set; };
-  for (int c = span.col0; c <= span.col1; ++c) markOne(columns_[c][word]);
-  for (int r = span.row0; r <= span.row1; ++r) markOne(rows_[r][word]);
+  for (int b = first; b <= last; ++b) bands[b][word] = (bands[b][word] & ~bit) | set;
 }
 
 void BoxGrid::clear() {
@@ -66,18 +75,26 @@ void BoxGrid::clear() {
 void BoxGrid::place(int index, double x, double y, int32_t halfW, int32_t halfH) {
   if (index < 0 || index >= BROAD_PHASE_ENTRIES) return;
   const Span span = spanOf(x, y, halfW, halfH);
-  if (placedSet_.has(index)) {
-    if (placed_[index] == span) return;  // moved within the same cells
-    mark(placed_[index], index, false);
+  // Only the columns, or only the rows, that changed are marked again (an entry on
+  // the move mostly leaves one of the two as they were).
+  const bool placed = placedSet_.has(index);
+  const Span old = placed_[index];
+  if (!placed || old.col0 != span.col0 || old.col1 != span.col1) {
+    if (placed) mark(columns_, old.col0, old.col1, index, false);
+    mark(columns_, span.col0, span.col1, index, true);
+  }
+  if (!placed || old.row0 != span.row0 || old.row1 != span.row1) {
+    if (placed) mark(rows_, old.row0, old.row1, index, false);
+    mark(rows_, span.row0, span.row1, index, true);
   }
   placed_[index] = span;
-  mark(span, index, true);
   placedSet_.add(index);
 }
 
 void BoxGrid::remove(int index) {
   if (index < 0 || index >= BROAD_PHASE_ENTRIES || !placedSet_.has(index)) return;
-  mark(placed_[index], index, false);
+  mark(columns_, placed_[index].col0, placed_[index].col1, index, false);
+  mark(rows_, placed_[index].row0, placed_[index].row1, index, false);
   placedSet_.drop(index);
 }
 

@@ -75,7 +75,8 @@ class BoxGrid {
   IndexSet query(const Span& span, int from = 0) const;
 
  private:
-  void mark(const Span& span, int index, bool on);
+  // The entry in (or out of) bands first..last of columns_ or rows_.
+  static void mark(uint64_t (*bands)[IndexSet::WORDS], int first, int last, int index, bool on);
 
   alignas(64) uint64_t columns_[COLS][IndexSet::WORDS] = {};  // the entries reaching into each column
   alignas(64) uint64_t rows_[ROWS][IndexSet::WORDS] = {};     // and into each row

@@ -409,8 +409,8 @@ void bounceWanderers(int32_t a) {
     const PlacedBox& pb = placedBoxes[b];
     if (!(singleAxisWithin(ax - pb.x, halfW + pb.halfW) & singleAxisWithin(ay - pb.y, halfH + pb.halfH))) continue;
     const EnemySlot& eb = enemies[b];
-    if (pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 ||
-        b == a)
+    if (b == a || pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE ||
+        eb.safeTimer >= 1)
       continue;
     ea.x -= 2 * ea.vx;  // step back out of the overlap
     ea.y -= 2 * ea.vy;
