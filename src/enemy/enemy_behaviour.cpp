@@ -416,7 +416,8 @@ void bounceWanderers(int32_t a) {
     ea.y -= 2 * ea.vy;
     bounce(a);
     if (eb.kind == KIND_WANDERER) bounce(b);
-    pairCooldown[a][b] = pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    pairCooldown[a][b] = BOUNCE_COOLDOWN;
     ax = ea.x;
     ay = ea.y;
     halfW = ea.hitW / 2;
