@@ -573,18 +573,19 @@ TEST(LogicDifferential, CrowdedWorldsMatchThePlainLoopsSlotBySlot) {
   EXPECT_GT(compared, worlds);
 }
 
-// A bounce's heading table against the library calls it stands for, bit for bit:
-// every whole degree in the table and beyond it, both zeros, fractions and the
-// values that are not numbers.
+// The heading table against the library calls it stands for, bit for bit: every
+// half degree in the table and beyond it, both zeros, other fractions, tiny and
+// huge headings and the values that are not numbers.
 TEST(LogicDifferential, HeadingTableGivesTheLibrarysBits) {
   auto bitsOf = [](double v) {
     uint64_t b;
     std::memcpy(&b, &v, sizeof b);
     return b;
   };
-  std::vector<double> headings = {0.0, -0.0, 0.5, -0.5, 719.5, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+  std::vector<double> headings = {0.0,   -0.0,   0.25,  -0.25,   719.75, 720.5,
+                                  1e300, -1e300, 1e-300, -1e-300, std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
-  for (int d = -1000; d <= 1000; ++d) headings.push_back(d);
+  for (int h = -2000; h <= 2000; ++h) headings.push_back(h * 0.5);
   for (double deg : headings) {
     volatile double rad = degToRad(deg);  // worked out at run time, as the game did
     const double plainSin = std::sin(rad), plainCos = std::cos(rad);
