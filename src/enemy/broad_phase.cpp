@@ -28,12 +28,20 @@ inline int16_t cellAt(double p, int origin, int cells) {
 // margin; a centre that is not a finite number is in every cell (a NaN distance
 // counts as near).
 inline void cellsOn(double centre, int32_t half, int origin, int cells, int16_t& first, int16_t& last) {
+  constexpr double NEAR_CELLS = 1 << 24;  // ends this near the grid convert to int as they are
+  const double h = std::max(half, 0) + MARGIN_PX;
+  const double from = (centre - h - origin) * CELLS_PER_PX, to = (centre + h - origin) * CELLS_PER_PX;
+  if (from >= -NEAR_CELLS && to <= NEAR_CELLS) {  // the usual case, with no branch per end (false for NaN)
+    // Truncated: the floor, or a number below 0 that the clamp takes to 0.
+    first = static_cast<int16_t>(std::clamp(static_cast<int>(from), 0, cells - 1));
+    last = static_cast<int16_t>(std::clamp(static_cast<int>(to), 0, cells - 1));
+    return;
+  }
   if (!std::isfinite(centre)) {
     first = 0;
     last = static_cast<int16_t>(cells - 1);
     return;
   }
-  const double h = std::max(half, 0) + MARGIN_PX;
   first = cellAt(centre - h, origin, cells);
   last = cellAt(centre + h, origin, cells);
 }

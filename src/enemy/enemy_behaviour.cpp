@@ -9,6 +9,7 @@
 // so no position, speed or angle can ever become infinite or NaN.
 #include "enemy/enemy_behaviour.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -123,8 +124,7 @@ void bounce(int32_t i) {
 // the truncation changes nothing (trunc(f) < limit exactly when f < limit, for
 // f >= 0), so the test is one comparison with no branch to mispredict.
 bool singleAxisWithin(double d, int32_t limit) {
-  d = d > FLT_MAX ? FLT_MAX : d;  // as large as a float goes (NaN stays NaN)
-  d = d < -FLT_MAX ? -FLT_MAX : d;
+  d = std::min(std::max(d, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));  // NaN stays NaN
   const double f = std::fabs(static_cast<float>(d));
   return !(f >= static_cast<double>(limit)) & (limit > 0);
 }
