@@ -52,7 +52,7 @@ TEST_F(EnemyTable, RerollSpeedByWandererType) {
     }
     EXPECT_EQ(c.speeds, seen) << "type " << c.type;
   }
-  for (int32_t type : {0, 1, 3, 8, 10}) {
+  for (int32_t type : {0, 1, 3, 4, 8, 10, INT32_MIN, INT32_MAX}) {
     enemies[1].type = type;
     enemies[1].speed = 5;
     rerollSpeed(1);

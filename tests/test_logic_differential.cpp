@@ -28,6 +28,7 @@
 #include "flow/game_clock.h"
 #include "flow/game_math.h"
 #include "flow/game_state.h"
+#include "flow/heading.h"
 #include "flow/shake.h"
 #include "player/player.h"
 #include "main/frame_loop.h"
@@ -570,6 +571,28 @@ TEST(LogicDifferential, CrowdedWorldsMatchThePlainLoopsSlotBySlot) {
     compared += static_cast<int>(game.size());
   }
   EXPECT_GT(compared, worlds);
+}
+
+// The heading table against the library calls it stands for, bit for bit: every
+// half degree in the table and beyond it, both zeros, other fractions, tiny and
+// huge headings and the values that are not numbers.
+TEST(LogicDifferential, HeadingTableGivesTheLibrarysBits) {
+  auto bitsOf = [](double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+  };
+  std::vector<double> headings = {0.0,   -0.0,   0.25,  -0.25,   719.75, 720.5,
+                                  1e300, -1e300, 1e-300, -1e-300, std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (int h = -2000; h <= 2000; ++h) headings.push_back(h * 0.5);
+  for (double deg : headings) {
+    volatile double rad = degToRad(deg);  // worked out at run time, as the game did
+    const double plainSin = std::sin(rad), plainCos = std::cos(rad);
+    const HeadingSinCos h = headingSinCos(deg);
+    EXPECT_EQ(bitsOf(plainSin), bitsOf(h.sin)) << "sine of " << deg << " degrees";
+    EXPECT_EQ(bitsOf(plainCos), bitsOf(h.cos)) << "cosine of " << deg << " degrees";
+  }
 }
 
 }  // namespace

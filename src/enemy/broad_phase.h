@@ -3,11 +3,16 @@
 // and a wanderer against the other enemies (enemy_behaviour.cpp).
 //
 // A BoxGrid is a uniform grid of square cells over the play field and a margin
-// around it; entries outside are counted in the nearest border cell. Each cell
-// holds the set (512 bits) of the entries whose box touches it. A query ORs the
-// sets of the cells its box touches, so the candidates come out as an IndexSet: in
-// index order, each once. The caller walks them with next() and runs its own
-// narrow test on each, in exactly the order of a plain loop over the table.
+// around it; entries outside are counted in the nearest border cell. The cells
+// are kept as their columns and their rows: each column (and each row) holds the
+// set (512 bits) of the entries whose box reaches into it. The cells a box touches
+// form a rectangle, and two such rectangles share a cell exactly when they share
+// a column and a row, so a query ANDs the OR of the columns its box touches with
+// the OR of its rows: the entries that share a cell with it. Narrow columns and
+// rows keep the candidates few at a small cost (a box marks and reads the columns
+// plus the rows it touches, not their product). The candidates come out as an
+// IndexSet: in index order, each once. The caller walks them with next() and runs
+// its own narrow test on each, in exactly the order of a plain loop over the table.
 //
 // Contract: a query returns every entry placed in the grid whose box overlaps the
 // query box by the game's overlap test on the boxes' current places, the centre
@@ -49,9 +54,9 @@ struct IndexSet {
 
 class BoxGrid {
  public:
-  static constexpr int CELL_PX = 64;
+  static constexpr int CELL_PX = 16;
   static constexpr int LEFT = 256, TOP = -128;  // the grid's top-left corner in screen pixels
-  static constexpr int COLS = 12, ROWS = 15;     // x 256..1024, y -128..832
+  static constexpr int COLS = 768 / CELL_PX, ROWS = 960 / CELL_PX;  // x 256..1024, y -128..832
 
   // The cells a box touches, inclusive. While nothing is placed or removed, two
   // queries with the same span return the same set, so a caller whose box moved a
@@ -70,9 +75,11 @@ class BoxGrid {
   IndexSet query(const Span& span, int from = 0) const;
 
  private:
-  void mark(const Span& span, int index, bool on);
+  // The entry in (or out of) bands first..last of columns_ or rows_.
+  static void mark(uint64_t (*bands)[IndexSet::WORDS], int first, int last, int index, bool on);
 
-  uint64_t cells_[ROWS * COLS][IndexSet::WORDS] = {};
+  alignas(64) uint64_t columns_[COLS][IndexSet::WORDS] = {};  // the entries reaching into each column
+  alignas(64) uint64_t rows_[ROWS][IndexSet::WORDS] = {};     // and into each row
   Span placed_[BROAD_PHASE_ENTRIES] = {};  // where each placed entry is
   IndexSet placedSet_ = {};                // which entries are placed
 };

@@ -9,6 +9,7 @@
 // so no position, speed or angle can ever become infinite or NaN.
 #include "enemy/enemy_behaviour.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -19,6 +20,7 @@
 #include "enemy/stage_file.h"
 #include "flow/game_math.h"
 #include "flow/game_state.h"
+#include "flow/heading.h"
 #include "kit/kit.h"
 #include "player/player.h"
 #include "view/assets.h"
@@ -111,16 +113,20 @@ void bounce(int32_t i) {
   e.angleDeg = -(randUpTo(BOUNCE_JITTER_RANGE) - BOUNCE_JITTER_HALF + e.angleDeg);
   e.angleRad = degToRad(e.angleDeg);
   rerollSpeed(i);
-  e.vx = std::sin(e.angleRad) * e.speed;
-  e.vy = std::cos(e.angleRad) * e.speed;
+  const HeadingSinCos h = headingSinCos(e.angleDeg);  // of e.angleRad
+  e.vx = h.sin * e.speed;
+  e.vy = h.cos * e.speed;
 }
 
-// |(int)(single-precision d)|, the distance the wanderer bounce compares.
-int32_t singleDistance(double d) {
-  if (!(d == d)) return 0;
-  if (d > FLT_MAX) d = FLT_MAX;
-  if (d < -FLT_MAX) d = -FLT_MAX;
-  return absInt(toInt(std::fabs(static_cast<float>(d))));
+// Whether the wanderer bounce counts two centres as near on one axis: the distance
+// d taken in single precision, truncated toward zero (saturating; a distance that
+// is not a number is 0), below the sum of the half sizes. For a whole-number limit
+// the truncation changes nothing (trunc(f) < limit exactly when f < limit, for
+// f >= 0), so the test is one comparison with no branch to mispredict.
+bool singleAxisWithin(double d, int32_t limit) {
+  d = std::min(std::max(d, -static_cast<double>(FLT_MAX)), static_cast<double>(FLT_MAX));  // NaN stays NaN
+  const double f = std::fabs(static_cast<float>(d));
+  return !(f >= static_cast<double>(limit)) & (limit > 0);
 }
 
 void stepStart(EnemySlot& e) {
@@ -322,8 +328,9 @@ void updateWanderer(int32_t i) {
   if (e.state == ENEMY_WANDER) {
     if (e.timer < 1) {
       e.timer = WANDER_TIMER;
-      e.vx = std::sin(e.angleRad) * e.speed;
-      e.vy = std::cos(e.angleRad) * e.speed;
+      const HeadingSinCos h = headingSinCos(e.angleDeg);  // of e.angleRad
+      e.vx = h.sin * e.speed;
+      e.vy = h.cos * e.speed;
     }
     e.x += e.vx;
     e.y += e.vy;
@@ -400,16 +407,17 @@ void bounceWanderers(int32_t a) {
   IndexSet near = enemyGrid.query(span);
   for (int32_t b = near.next(0); b >= 0; b = near.next(b + 1)) {
     const PlacedBox& pb = placedBoxes[b];
-    if (singleDistance(ax - pb.x) >= halfW + pb.halfW || singleDistance(ay - pb.y) >= halfH + pb.halfH) continue;
+    if (!(singleAxisWithin(ax - pb.x, halfW + pb.halfW) & singleAxisWithin(ay - pb.y, halfH + pb.halfH))) continue;
     const EnemySlot& eb = enemies[b];
-    if (pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE || eb.safeTimer >= 1 ||
-        b == a)
+    if (b == a || pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE ||
+        eb.safeTimer >= 1)
       continue;
     ea.x -= 2 * ea.vx;  // step back out of the overlap
     ea.y -= 2 * ea.vy;
     bounce(a);
     if (eb.kind == KIND_WANDERER) bounce(b);
-    pairCooldown[a][b] = pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    pairCooldown[a][b] = BOUNCE_COOLDOWN;
     ax = ea.x;
     ay = ea.y;
     halfW = ea.hitW / 2;

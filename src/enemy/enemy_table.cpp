@@ -4,6 +4,9 @@
 // row counts its countdowns instead of touching its 512 cells (CooldownTable).
 #include "enemy/enemy_table.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "kit/kit.h"
 
 EnemySlot enemies[ENEMY_COUNT];
@@ -24,6 +27,12 @@ constexpr WandererSpeed WANDERER_SPEEDS[] = {
     {6, 2, 2},  // medium: 2..4
     {7, 1, 2},  // large: 2..3
 };
+constexpr bool typesRunOn() {  // the table is read by type - 5
+  for (std::size_t k = 0; k < std::size(WANDERER_SPEEDS); ++k)
+    if (WANDERER_SPEEDS[k].type != WANDERER_SPEEDS[0].type + static_cast<int32_t>(k)) return false;
+  return true;
+}
+static_assert(typesRunOn(), "one row per wanderer type, types in a run");
 }  // namespace
 
 void clearEnemy(int32_t i) {
@@ -39,8 +48,8 @@ int32_t findFreeEnemy() {
 void rerollSpeed(int32_t i) {
   if (i < 0 || i >= ENEMY_COUNT) return;
   EnemySlot& e = enemies[i];
-  for (const WandererSpeed& w : WANDERER_SPEEDS)
-    if (e.type == w.type) e.speed = randUpTo(w.extra) + w.base;
+  const uint32_t k = static_cast<uint32_t>(e.type) - static_cast<uint32_t>(WANDERER_SPEEDS[0].type);
+  if (k < std::size(WANDERER_SPEEDS)) e.speed = randUpTo(WANDERER_SPEEDS[k].extra) + WANDERER_SPEEDS[k].base;
 }
 
 void advanceEnemyCounters() {

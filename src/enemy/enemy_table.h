@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 constexpr int ENEMY_COUNT = 512;
@@ -84,7 +86,8 @@ struct EnemySlot {
 // stored) pairs, a cell not among them being 0, and a counter that has run down
 // gives its place to the next one. A row that needs more becomes a full row of
 // COLS cells until the next clear(). The hot rows then fit in the processor's
-// cache, where two full tables of 512 x 512 cells (2 MB) would not.
+// cache, where two full tables of 512 x 512 cells (2 MB) would not. The columns of
+// a row's places fill one cache line and are searched four at a time.
 template <int COLS>
 class CooldownTable {
  public:
@@ -112,7 +115,7 @@ class CooldownTable {
     int row_;
   };
 
-  static constexpr int LIVE_CELLS = 30;  // cells other than 0 a row holds before it becomes full
+  static constexpr int LIVE_CELLS = 32;  // cells other than 0 a row holds before it becomes full
 
   Row operator[](int row) { return Row(*this, row); }
   int32_t at(int row, int col) const {
@@ -138,7 +141,7 @@ class CooldownTable {
         fullRows_[row][col] = stored;
         return;
       }
-      live.cols[k] = static_cast<int16_t>(col);
+      live.keys[k] = keyOf(col);
     }
     live.stored[k] = stored;
   }
@@ -154,6 +157,7 @@ class CooldownTable {
       if (full_[row]) std::fill(std::begin(fullRows_[row]), std::end(fullRows_[row]), 0);
       full_[row] = false;
       live_[row] = {};
+      taken_[row] = 0;
       clock_[row] = 0;
       written_[row] = false;
     }
@@ -165,38 +169,53 @@ class CooldownTable {
 
  private:
   static constexpr int32_t CLOCK_RESTART = 1 << 30;
-  static_assert(COLS <= INT16_MAX + 1, "a column fits in 16 bits");
+  static_assert(COLS < 0x7fff, "a column's key fits in 15 bits");
+  static_assert(LIVE_CELLS % 4 == 0, "the keys are searched four at a time");
+  static_assert(std::endian::native == std::endian::little, "key k is in bits 16k.. of a group");
 
-  // The row's cells other than 0: the first `count` places are taken.
+  // The row's cells other than 0, one place each: the first taken_[row] places.
   struct alignas(64) Live {
-    int32_t count;
-    int16_t cols[LIVE_CELLS];  // with the count, one cache line
+    uint16_t keys[LIVE_CELLS];  // column + 1; 0 for a place not taken (one cache line)
     int32_t stored[LIVE_CELLS];
   };
+  static uint16_t keyOf(int col) { return static_cast<uint16_t>(col + 1); }
+  // The place of the row's cell in this column, or -1. Four keys at a time: a key
+  // equal to the one sought is a 16-bit lane of 0 in their exclusive or. Every lane
+  // being below 0x8000, (x - 1 per lane) & ~x flags each such lane's top bit; a
+  // borrow from a lane of 0 can flag lanes above it, never below, so the lowest
+  // flag is the first match. Places not taken hold key 0, which no column has.
+  int find(int row, int col) const {
+    constexpr uint64_t LANE_ONES = 0x0001000100010001u, LANE_TOPS = 0x8000800080008000u;
+    const Live& live = live_[row];
+    const uint64_t sought = LANE_ONES * keyOf(col);
+    for (int k = 0; k < taken_[row]; k += 4) {
+      uint64_t group;
+      std::memcpy(&group, &live.keys[k], sizeof group);
+      const uint64_t x = group ^ sought;
+      const uint64_t zeroLanes = (x - LANE_ONES) & ~x & LANE_TOPS;
+      if (zeroLanes) return k + std::countr_zero(zeroLanes) / 16;
+    }
+    return -1;
+  }
 
   int32_t valueOf(int row, int32_t stored) const {
     if (stored <= 0) return stored;  // 0 or less: never counted down
     const int32_t left = stored - clock_[row];
     return left > 0 ? left : 0;
   }
-  int find(int row, int col) const {
-    const Live& live = live_[row];
-    for (int k = 0; k < live.count; ++k)
-      if (live.cols[k] == col) return k;
-    return -1;
-  }
   // A place for a new cell: an untaken one, or one whose counter has run down to 0.
   int freePlace(int row) {
-    Live& live = live_[row];
-    if (live.count < LIVE_CELLS) return live.count++;
+    const Live& live = live_[row];
+    if (taken_[row] < LIVE_CELLS) return taken_[row]++;
     for (int k = 0; k < LIVE_CELLS; ++k)
       if (valueOf(row, live.stored[k]) == 0) return k;
     return -1;
   }
   void makeFull(int row) {  // the full row is all 0 until now
     const Live& live = live_[row];
-    for (int k = 0; k < live.count; ++k) fullRows_[row][live.cols[k]] = live.stored[k];
+    for (int k = 0; k < taken_[row]; ++k) fullRows_[row][live.keys[k] - 1] = live.stored[k];
     live_[row] = {};
+    taken_[row] = 0;
     full_[row] = true;
   }
   // The row's clock back to 0, every counter keeping its value (as good as never:
@@ -208,7 +227,7 @@ class CooldownTable {
     if (full_[row]) {
       for (int32_t& stored : fullRows_[row]) restart(stored);
     } else {
-      for (int k = 0; k < live_[row].count; ++k) restart(live_[row].stored[k]);
+      for (int k = 0; k < taken_[row]; ++k) restart(live_[row].stored[k]);
     }
     clock_[row] = 0;
   }
@@ -217,6 +236,7 @@ class CooldownTable {
   // more, as the clock is never negative); counters of 0 or less as they are.
   Live live_[ENEMY_COUNT] = {};
   int32_t fullRows_[ENEMY_COUNT][COLS] = {};  // rows that became full; all 0 otherwise
+  uint8_t taken_[ENEMY_COUNT] = {};    // places of the row's Live record in use
   bool full_[ENEMY_COUNT] = {};
   int32_t clock_[ENEMY_COUNT] = {};     // countdowns of the row since it last restarted
   bool written_[ENEMY_COUNT] = {};      // rows that may hold a value other than 0

@@ -16,6 +16,7 @@
 #include "flow/game_clock.h"
 #include "flow/game_math.h"
 #include "flow/game_state.h"
+#include "flow/heading.h"
 #include "flow/shake.h"
 #include "kit/kit.h"
 #include "main/frame_loop.h"
@@ -165,8 +166,9 @@ void bounceWanderer(int32_t i) {
   e.angleDeg = -(randUpTo(30) - 15 + e.angleDeg);
   e.angleRad = degToRad(e.angleDeg);
   rerollSpeed(i);
-  e.vx = std::sin(e.angleRad) * e.speed;
-  e.vy = std::cos(e.angleRad) * e.speed;
+  const HeadingSinCos h = headingSinCos(e.angleDeg);  // of e.angleRad
+  e.vx = h.sin * e.speed;
+  e.vy = h.cos * e.speed;
 }
 
 // The contact record of a piercing shot on this enemy, made when missing; false
@@ -345,9 +347,9 @@ void testEnemyHits(int32_t i) {
     uint32_t placedBefore = shotsPlaced;
     for (int32_t j = near.next(0); j >= 0; j = near.next(j + 1)) {
       const ShotBox& box = boxes[j];
-      if (!box.used) continue;
-      if (!axisWithin(ex - box.cx, halfW + box.halfW) || !axisWithin(ey - box.cy, halfH + box.halfH)) {
-        if (shieldEntry && box.beam && shots[j].tracking == 0) shots[j].tracking = 1;  // nothing holds the beam back here
+      // One branch for the three tests (a box no longer used keeps its old numbers).
+      if (!(box.used & axisWithin(ex - box.cx, halfW + box.halfW) & axisWithin(ey - box.cy, halfH + box.halfH))) {
+        if (box.used && shieldEntry && box.beam && shots[j].tracking == 0) shots[j].tracking = 1;  // nothing holds the beam back here
         continue;
       }
       ShotSlot& s = shots[j];

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "flow/game_math.h"
+#include "flow/heading.h"
 #include "flow/shake.h"
 #include "player/player.h"
 #include "player/shots.h"
@@ -92,9 +93,9 @@ void updateParticles() {
   const double wy = worldOffsetY();
   for (Particle& p : particles) {
     if (p.active == 0 || p.life > SPARK_VISIBLE_LIFE) continue;
-    const double a = degToRad(p.angle);
-    p.x = p.x + std::sin(a) * p.speed;
-    p.y = p.y + std::cos(a) * p.speed;
+    const HeadingSinCos h = headingSinCos(p.angle);  // of degToRad(p.angle)
+    p.x = p.x + h.sin * p.speed;
+    p.y = p.y + h.cos * p.speed;
     gfxRect(shifted(p.x, wx), shifted(p.y, wy), shifted(p.x + p.size, wx), shifted(p.y + p.size, wy), p.colour, 1,
             1);
     if (p.life < 1) p = {};
