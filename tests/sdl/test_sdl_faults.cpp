@@ -19,6 +19,8 @@
 #include "kit/kit.h"
 #include "kit/sdl/sdl_kit_internal.h"
 #include "main/frame_loop.h"
+#include "flow/world.h"
+#include "view/assets.h"
 
 namespace {
 bool failRenderers = false;  // the kit's SDL_CreateRenderer calls fail while set
@@ -285,6 +287,95 @@ TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
   sdlKitSetRendererMode(SdlRendererMode::Offscreen);
   ASSERT_EQ(kitInit(), 0);
   EXPECT_TRUE(sdlKitAudioOpen());
+  kitEnd();
+}
+
+// The kit loads SDL_mixer itself: in a window on the decoding thread while the renderer
+// starts, off-screen in kitInit. A library that is not there, or one that is not
+// SDL_mixer, turns the sound off with one line, and every sound call is silent.
+TEST(SdlFaultSound, NoSoundLibraryMeansASilentGame) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  constexpr const char* MISSING = "libkakera-no-such-mixer.so.0";
+  struct Case {
+    const char* library;  // KAKERA_MIXER_LIBRARY
+    SdlRendererMode mode;
+    const char* line;
+  } cases[] = {
+      {MISSING, SdlRendererMode::Offscreen,
+       "Sound off: the sound library could not be loaded (libkakera-no-such-mixer.so.0: cannot open"},
+      {MISSING, SdlRendererMode::Software,
+       "Sound off: the sound library could not be loaded (libkakera-no-such-mixer.so.0: cannot open"},
+      {"libm.so.6", SdlRendererMode::Software,
+       "Sound off: the sound library could not be loaded (libm.so.6 has no Mix_Init)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    EnvVar library("KAKERA_MIXER_LIBRARY", c.library);
+    sdlKitSetRendererMode(c.mode);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(kitInit(), 0);
+    // The game's own tracks and effects (the executable's folder holds them).
+    int music = sndLoad("sound/tune_bgm_neorock73.ogg", 1);
+    int effect = sndLoad("sound/ショット.mp3", 3);
+    EXPECT_GT(music, 0);
+    EXPECT_GT(effect, 0);
+    for (int h : {music, effect}) {
+      sndSetVolume(128, h);
+      sndPlay(h, SND_LOOP, 1);
+      EXPECT_EQ(sdlKitSoundPlayingBuffers(h), 0);
+      sndStop(h);
+    }
+    EXPECT_FALSE(sdlKitAudioOpen());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(err, c.line), 1) << err;
+    EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
+    bool onScreen = false;
+    for (int i = 0; i < sdlKitLogLineCount(); ++i) onScreen |= std::strstr(sdlKitLogLine(i), c.line) != nullptr;
+    EXPECT_TRUE(onScreen);
+    kitEnd();
+  }
+  // The real library again: the next start has sound.
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  ASSERT_EQ(kitInit(), 0);
+  EXPECT_TRUE(sdlKitAudioOpen());
+  kitEnd();
+}
+
+// Without the sound library the whole game starts and runs its title screen.
+TEST(SdlFaultSound, TheGamePlaysOnWithoutTheSoundLibrary) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  EnvVar library("KAKERA_MIXER_LIBRARY", "libkakera-no-such-mixer.so.0");
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  resetWorld();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(startUp(), 0);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(linesWith(err, "Sound off: the sound library could not be loaded"), 1) << err;
+  EXPECT_GT(bgmTitle, 0);  // the track has a handle that does nothing
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 0);
+  kitEnd();
+}
+
+// In a window the device opens on the decoding thread while kitInit returns: sounds
+// loaded and played at once wait for it and sound, and the game's title music starts.
+TEST(SdlFaultSound, SoundsAskedForWhileTheDeviceOpensAreNotLost) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  ASSERT_EQ(kitInit(), 0);
+  int music = sndLoad("sound/tune_bgm_neorock73.ogg", 1);
+  sndPlay(music, SND_LOOP, 1);
+  int effect = sndLoad("sound/ショット.mp3", 3);
+  sndPlay(effect, SND_LOOP, 1);
+  EXPECT_TRUE(sdlKitAudioOpen());
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(music), 1);
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(effect), 1);
+  kitEnd();
+
+  resetWorld();
+  ASSERT_EQ(startUp(), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);  // the title screen from its second frame
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 1);
   kitEnd();
 }
 

@@ -78,14 +78,20 @@ void sdlTextDrawLog();   // the on-screen log, over the picture, just before pre
 bool sdlTextLogShowing();  // a line of the on-screen log is shown now
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
+// The decoding thread opens the device instead: sdlSoundOpenElsewhere on the main
+// thread before it starts, sdlSoundOpenNow on it; sound calls wait for that.
+void sdlSoundOpenElsewhere();
+bool sdlSoundOpenNow();  // loads the mixer and opens the device; false: sound off
+void sdlSoundSettle();   // waits for the device and shows its "Sound off" line, if any
 
 // Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
-// Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
+// Pictures and sound effects decoded, and the sound opened, on a second thread during kitInit (sdl_prefetch.cpp).
 struct Mix_Chunk;
-void sdlPrefetchStart(bool sounds);                   // lists image/ (and sound/) and starts decoding
+bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which opens the sound too
 void sdlPrefetchJoin();                               // waits until the decoding is done
+void sdlPrefetchWaitForSound();                       // waits until the thread has opened the sound (or not)
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
 void sdlPrefetchRelease();                            // frees whatever was never taken

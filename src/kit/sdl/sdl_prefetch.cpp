@@ -1,5 +1,5 @@
-// Decoding the game's pictures and sound effects on a second thread while the
-// window and its renderer start.
+// Decoding the game's pictures and sound effects, and starting the sound, on a
+// second thread while the window and its renderer start.
 //
 // Starting SDL's OpenGL renderer on Mesa's llvmpipe costs about a quarter of a
 // second of loading and compiling, and decoding every picture and effect about
@@ -11,18 +11,27 @@
 // decodes it itself when there is none (a file loaded twice, a file elsewhere, a
 // file the worker could not decode, which then gets its message from the load).
 // Whatever was decoded and never asked for is freed after the first frame.
+//
+// The thread works in three steps, and each waiting call waits only for the step
+// it needs: the pictures (the first gfxLoadImage), then the mixer library loaded
+// and the audio device opened (the first sound call; see sdl_sound.cpp), then the
+// effects, which need the open device to be converted to its format (sndLoad).
+// Loading the mixer here keeps its library and its codecs' libraries, a good part
+// of what the game's start-up adds to an empty window's, off the main thread.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <dirent.h>
 #include <strings.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
+#include "kit/sdl/sdl_mixer_calls.h"
 
 namespace {
 struct Prefetched {
@@ -32,8 +41,26 @@ struct Prefetched {
   Mix_Chunk* chunk = nullptr;      // sound effects
 };
 
+enum Step { STARTED, PICTURES_DONE, SOUND_OPENED, ALL_DONE };
+
 std::vector<Prefetched> items;
 std::thread worker;
+std::mutex stepLock;
+std::condition_variable stepDone;
+Step step = ALL_DONE;
+
+void reach(Step s) {
+  {
+    std::lock_guard<std::mutex> lock(stepLock);
+    step = s;
+  }
+  stepDone.notify_all();
+}
+
+void waitFor(Step s) {
+  std::unique_lock<std::mutex> lock(stepLock);
+  stepDone.wait(lock, [s] { return step >= s; });
+}
 
 bool hasSuffix(const char* name, const char* suffix) {
   size_t n = std::strlen(name), s = std::strlen(suffix);
@@ -58,34 +85,40 @@ void listFolder(const char* folder, bool sounds) {
   closedir(dir);
 }
 
-void decodeAll() {
-  for (Prefetched& p : items) {
-    if (p.sound)
-      p.chunk = Mix_LoadWAV(p.full.c_str());
-    else
-      p.surface = sdlDecodeImage(p.full.c_str(), nullptr);
-  }
+void work() {
+  for (Prefetched& p : items)
+    if (!p.sound) p.surface = sdlDecodeImage(p.full.c_str(), nullptr);
+  reach(PICTURES_DONE);
+  const bool soundOpen = sdlSoundOpenNow();
+  reach(SOUND_OPENED);
+  for (Prefetched& p : items)
+    if (p.sound && soundOpen) p.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(p.full.c_str(), "rb"), 1);
+  reach(ALL_DONE);
 }
 }  // namespace
 
-void sdlPrefetchStart(bool sounds) {
+bool sdlPrefetchStart() {
 #ifdef __EMSCRIPTEN__
-  return;  // a page has no second thread: each load decodes its own file
+  return false;  // a page has no second thread: each load decodes its own file
 #endif
-  if (worker.joinable()) return;
+  if (worker.joinable()) return false;
   items.clear();
   listFolder("image", false);
-  if (sounds) listFolder("sound", true);
-  if (items.empty()) return;
-  worker = std::thread(decodeAll);
+  listFolder("sound", true);
+  sdlSoundOpenElsewhere();
+  step = STARTED;
+  worker = std::thread(work);
+  return true;
 }
 
 void sdlPrefetchJoin() {
   if (worker.joinable()) worker.join();
 }
 
+void sdlPrefetchWaitForSound() { waitFor(SOUND_OPENED); }
+
 SDL_Surface* sdlPrefetchTakeImage(const char* full) {
-  sdlPrefetchJoin();
+  waitFor(PICTURES_DONE);
   for (Prefetched& p : items)
     if (!p.sound && p.surface && p.full == full) {
       SDL_Surface* s = p.surface;
@@ -96,7 +129,7 @@ SDL_Surface* sdlPrefetchTakeImage(const char* full) {
 }
 
 Mix_Chunk* sdlPrefetchTakeSound(const char* full) {
-  sdlPrefetchJoin();
+  waitFor(ALL_DONE);
   for (Prefetched& p : items)
     if (p.sound && p.chunk && p.full == full) {
       Mix_Chunk* c = p.chunk;
@@ -110,7 +143,7 @@ void sdlPrefetchRelease() {
   sdlPrefetchJoin();
   for (Prefetched& p : items) {
     if (p.surface) SDL_FreeSurface(p.surface);
-    if (p.chunk) Mix_FreeChunk(p.chunk);
+    if (p.chunk) sdlMixer.FreeChunk(p.chunk);
   }
   items.clear();
   items.shrink_to_fit();

@@ -457,10 +457,10 @@ int kitInit() {
     logf("Game pads unavailable: %s", SDL_GetError());
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logf("PNG support missing: %s", IMG_GetError());
 
-  // Sound first, so the effects can be decoded while the renderer starts (a window only:
-  // the off-screen renderer serves tests and benchmarks, which load their own files).
-  sdlSoundInit();
-  if (win.mode != SdlRendererMode::Offscreen) sdlPrefetchStart(sdlKitAudioOpen());
+  // Pictures decoded and the sound opened on a second thread while the renderer starts
+  // (a window only: the off-screen renderer serves tests and benchmarks, which load their
+  // own files and open the sound here).
+  if (win.mode == SdlRendererMode::Offscreen || !sdlPrefetchStart()) sdlSoundInit();
   if (!createRenderer()) {
     sdlPrefetchRelease();
     sdlSoundShutdown();
@@ -579,6 +579,7 @@ void gfxPresent() {
   if (win.presented == 1) {
     if (win.reportFirstFrame) reportMoment("kakera-first-frame");
     sdlPrefetchRelease();  // the game has loaded what it wanted
+    sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
     sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
   }
 }
