@@ -1,9 +1,9 @@
 // The SDL kit when the machine lets it down: no display to open a window on, no
-// accelerated renderer or no renderer at all, no audio device, and a game pad pulled
-// out while its buttons are held. Each fault is made with SDL's own dummy drivers, a
-// driver or library name that is not there, or a virtual game controller, and each
-// must give one line on stderr and either a start that fails cleanly or a game that
-// goes on.
+// accelerated renderer or no renderer at all, no audio device, no sound or text
+// library, and a game pad pulled out while its buttons are held. Each fault is made
+// with SDL's own dummy drivers, a driver or library name that is not there, or a
+// virtual game controller, and each must give one line on stderr and either a start
+// that fails cleanly or a game that goes on.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -376,6 +376,36 @@ TEST(SdlFaultSound, SoundsAskedForWhileTheDeviceOpensAreNotLost) {
   ASSERT_EQ(startUp(), 0);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);  // the title screen from its second frame
   EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 1);
+  kitEnd();
+}
+
+// --- the text library ----------------------------------------------------------------
+// SDL_ttf is loaded by the kit too (on the decoding thread in a window). Without it
+// the game has no text but starts and plays, with one line saying why.
+TEST(SdlFaultText, NoTextLibraryMeansAGameWithoutText) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  EnvVar library("KAKERA_TEXT_LIBRARY", "libkakera-no-such-ttf.so.0");
+  constexpr const char* LINE =
+      "Text unavailable: the text library could not be loaded (libkakera-no-such-ttf.so.0: cannot open";
+  for (SdlRendererMode mode : {SdlRendererMode::Offscreen, SdlRendererMode::Software}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    sdlKitSetRendererMode(mode);
+    resetWorld();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(startUp(), 0);
+    EXPECT_EQ(fontCreate(nullptr, 20, 1), -1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(err, LINE), 1) << err;
+    EXPECT_EQ(linesWith(err, "Text unavailable"), 1) << err;
+    EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 1);  // the title screen goes on, with its music
+    kitEnd();
+  }
+  // The real library again: text shows.
+  EnvVar real("KAKERA_TEXT_LIBRARY", nullptr);
+  sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+  ASSERT_EQ(kitInit(), 0);
+  EXPECT_GT(fontCreate(nullptr, 20, 1), 0);
   kitEnd();
 }
 

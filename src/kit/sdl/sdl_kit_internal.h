@@ -73,6 +73,8 @@ void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image
 void sdlTextInit();      // TTF and the default font
+void sdlTextLoadElsewhere();  // the decoding thread loads SDL_ttf (sdlTextLoadNow); text calls wait for it
+void sdlTextLoadNow();
 void sdlTextShutdown();  // releases every font and cached text
 void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
 bool sdlTextLogShowing();  // a line of the on-screen log is shown now
@@ -89,8 +91,9 @@ SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded, and the sound opened, on a second thread during kitInit (sdl_prefetch.cpp).
 struct Mix_Chunk;
-bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which opens the sound too
+bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which loads SDL_ttf and opens the sound too
 void sdlPrefetchJoin();                               // waits until the decoding is done
+void sdlPrefetchWaitForText();                        // waits until the thread has loaded SDL_ttf (or not)
 void sdlPrefetchWaitForSound();                       // waits until the thread has opened the sound (or not)
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's

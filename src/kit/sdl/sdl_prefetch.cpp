@@ -12,12 +12,15 @@
 // file the worker could not decode, which then gets its message from the load).
 // Whatever was decoded and never asked for is freed after the first frame.
 //
-// The thread works in three steps, and each waiting call waits only for the step
-// it needs: the pictures (the first gfxLoadImage), then the mixer library loaded
-// and the audio device opened (the first sound call; see sdl_sound.cpp), then the
-// effects, which need the open device to be converted to its format (sndLoad).
-// Loading the mixer here keeps its library and its codecs' libraries, a good part
-// of what the game's start-up adds to an empty window's, off the main thread.
+// The thread works in four steps, and each waiting call waits only for the step it
+// needs: the pictures (the first gfxLoadImage), SDL_ttf loaded (the text set-up at
+// the end of kitInit; see sdl_text.cpp), the mixer library loaded and the audio
+// device opened (the first sound call; see sdl_sound.cpp), then the effects, which
+// need the open device to be converted to its format (sndLoad). Loading SDL_ttf and
+// SDL_mixer here keeps them and the libraries they bring, a good part of what the
+// game's start-up adds to an empty window's, off the main thread (sdl_libraries.h).
+// The pictures go first: by then the main thread has loaded the OpenGL driver, and
+// the two threads do not queue for the dynamic loader's lock.
 #include <SDL.h>
 #include <dirent.h>
 #include <strings.h>
@@ -31,7 +34,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
-#include "kit/sdl/sdl_mixer_calls.h"
+#include "kit/sdl/sdl_libraries.h"
 
 namespace {
 struct Prefetched {
@@ -41,7 +44,7 @@ struct Prefetched {
   Mix_Chunk* chunk = nullptr;      // sound effects
 };
 
-enum Step { STARTED, PICTURES_DONE, SOUND_OPENED, ALL_DONE };
+enum Step { STARTED, PICTURES_DONE, TEXT_LOADED, SOUND_OPENED, ALL_DONE };
 
 std::vector<Prefetched> items;
 std::thread worker;
@@ -89,6 +92,8 @@ void work() {
   for (Prefetched& p : items)
     if (!p.sound) p.surface = sdlDecodeImage(p.full.c_str(), nullptr);
   reach(PICTURES_DONE);
+  sdlTextLoadNow();
+  reach(TEXT_LOADED);
   const bool soundOpen = sdlSoundOpenNow();
   reach(SOUND_OPENED);
   for (Prefetched& p : items)
@@ -105,6 +110,7 @@ bool sdlPrefetchStart() {
   items.clear();
   listFolder("image", false);
   listFolder("sound", true);
+  sdlTextLoadElsewhere();
   sdlSoundOpenElsewhere();
   step = STARTED;
   worker = std::thread(work);
@@ -115,6 +121,7 @@ void sdlPrefetchJoin() {
   if (worker.joinable()) worker.join();
 }
 
+void sdlPrefetchWaitForText() { waitFor(TEXT_LOADED); }
 void sdlPrefetchWaitForSound() { waitFor(SOUND_OPENED); }
 
 SDL_Surface* sdlPrefetchTakeImage(const char* full) {

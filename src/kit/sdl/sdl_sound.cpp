@@ -26,7 +26,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
-#include "kit/sdl/sdl_mixer_calls.h"
+#include "kit/sdl/sdl_libraries.h"
 
 namespace {
 constexpr int MAX_SOUNDS = 512;
