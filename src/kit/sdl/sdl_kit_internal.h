@@ -91,12 +91,15 @@ SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded, and the sound opened, on a second thread during kitInit (sdl_prefetch.cpp).
 struct Mix_Chunk;
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
 bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which loads SDL_ttf and opens the sound too
 void sdlPrefetchJoin();                               // waits until the decoding is done
 void sdlPrefetchWaitForText();                        // waits until the thread has loaded SDL_ttf (or not)
 void sdlPrefetchWaitForSound();                       // waits until the thread has opened the sound (or not)
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
+Mix_Music* sdlPrefetchTakeMusic(const char* full);    // the opened music stream of that file, now the caller's
 void sdlPrefetchRelease();                            // frees whatever was never taken
 
 // Sets the renderer's blend mode and draw colour for a primitive of colour c

@@ -238,7 +238,8 @@ int sndLoad(const char* path, int buffers) {
     std::fclose(f);
     s.silent = true;
   } else if (isMusicFile(path)) {
-    s.music = sdlMixer.LoadMUS(full);
+    s.music = sdlPrefetchTakeMusic(full);
+    if (!s.music) s.music = sdlMixer.LoadMUS(full);
     if (!s.music) {
       message("Sound not loaded", path, SDL_GetError());
       return -1;

@@ -234,6 +234,10 @@ void setIcon() {
   SDL_FreeSurface(icon);
 }
 
+void startPads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logf("Game pads unavailable: %s", SDL_GetError());
+}
+
 // The window's renderer: the accelerated one, else the software one, with one line on
 // stderr when it falls back or when neither can be made.
 SDL_Renderer* createWindowRenderer() {
@@ -453,8 +457,10 @@ int kitInit() {
     SDL_Quit();
     return -1;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    logf("Game pads unavailable: %s", SDL_GetError());
+  // Game pads: a window starts them after its first frame (reading the controller
+  // database and looking for devices is a few milliseconds of the start-up); pads
+  // plugged in already then arrive as plugged in, before the title takes input.
+  if (win.mode == SdlRendererMode::Offscreen) startPads();
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logf("PNG support missing: %s", IMG_GetError());
 
   // Pictures decoded and the sound opened on a second thread while the renderer starts
@@ -580,6 +586,7 @@ void gfxPresent() {
     if (win.reportFirstFrame) reportMoment("kakera-first-frame");
     sdlPrefetchRelease();  // the game has loaded what it wanted
     sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
+    if (win.mode != SdlRendererMode::Offscreen) startPads();
     sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
   }
 }
