@@ -88,11 +88,38 @@ LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
 
 // SDL_ttf, loaded at run time (sdl_libraries.h): on the decoding thread in a window,
-// else by the first text call.
+// else by the first text call. The decoding thread also opens the game's own faces
+// (each plain and outlined; opening one costs 1.5 to 3 ms), which the fonts take.
 enum class TextLibrary { NotLoaded, Loading, Ready, Failed };
 TextLibrary textLibrary = TextLibrary::NotLoaded;
 bool loadedElsewhere = false;    // what loading on the decoding thread gave,
 char loadProblem[700] = "";      // read after waiting for it
+constexpr int OPENED_FACE_SIZE = 20;
+struct OpenedFace {
+  std::string file;
+  bool edged = false;
+  TTF_Font* font = nullptr;  // at OPENED_FACE_SIZE, regular style, light hinting
+};
+std::vector<OpenedFace> openedFaces;
+
+// Style, hinting and outline of a newly opened face.
+void setUpFace(TTF_Font* font, int style, bool edged) {
+  sdlTtf.SetFontStyle(font, style);
+  sdlTtf.SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (edged) sdlTtf.SetFontOutline(font, EDGE_PX);
+}
+
+// The face opened ahead for that file (the first face of it, regular style), now the caller's.
+TTF_Font* takeOpenedFace(const Face& face, bool edged) {
+  if (face.index != 0 || face.style != TTF_STYLE_NORMAL) return nullptr;
+  for (OpenedFace& o : openedFaces)
+    if (o.font && o.edged == edged && o.file == face.file) {
+      TTF_Font* font = o.font;
+      o.font = nullptr;
+      return font;
+    }
+  return nullptr;
+}
 
 // SDL_ttf loaded and started; on the first call that finds it missing, the reason
 // goes to the on-screen log once and every text call does nothing.
@@ -130,12 +157,14 @@ TTF_Font* sized(const Font& f, bool edged) {
   TTF_Font*& font = edged ? face.edged : face.font;
   int& current = edged ? face.edgedSize : face.fontSize;
   if (!font) {
-    font = sdlTtf.OpenFontIndex(face.file.c_str(), f.size, face.index);
-    if (!font) return nullptr;
-    sdlTtf.SetFontStyle(font, face.style);
-    sdlTtf.SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (edged) sdlTtf.SetFontOutline(font, EDGE_PX);
-    current = f.size;
+    font = takeOpenedFace(face, edged);
+    current = OPENED_FACE_SIZE;
+    if (!font) {
+      font = sdlTtf.OpenFontIndex(face.file.c_str(), f.size, face.index);
+      if (!font) return nullptr;
+      setUpFace(font, face.style, edged);
+      current = f.size;
+    }
   }
   if (current != f.size) {
     if (sdlTtf.SetFontSize(font, f.size) != 0) return nullptr;
@@ -406,7 +435,19 @@ void sdlTextLoadElsewhere() {
   loadProblem[0] = '\0';
 }
 
-void sdlTextLoadNow() { loadedElsewhere = sdlTtfLoad(loadProblem, sizeof loadProblem); }
+void sdlTextLoadNow() {
+  loadedElsewhere = sdlTtfLoad(loadProblem, sizeof loadProblem);
+  if (!loadedElsewhere || (!sdlTtf.WasInit() && sdlTtf.Init() != 0)) return;  // the main thread says why
+  char full[2048];
+  for (const char* name : {DEFAULT_FACE_REGULAR, DEFAULT_FACE_BOLD}) {
+    if (!kitResolvePath(name, full, sizeof full) || !fileReadable(full)) continue;
+    for (bool edged : {false, true})
+      if (TTF_Font* font = sdlTtf.OpenFontIndex(full, OPENED_FACE_SIZE, 0)) {
+        setUpFace(font, TTF_STYLE_NORMAL, edged);
+        openedFaces.push_back(OpenedFace{full, edged, font});
+      }
+  }
+}
 
 void sdlTextShutdown() {
   for (CachedText& e : cache) {
@@ -418,6 +459,9 @@ void sdlTextShutdown() {
     if (face.edged) sdlTtf.CloseFont(face.edged);
   }
   faces.clear();
+  for (OpenedFace& o : openedFaces)
+    if (o.font) sdlTtf.CloseFont(o.font);
+  openedFaces.clear();
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
