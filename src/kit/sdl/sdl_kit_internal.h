@@ -14,6 +14,8 @@
 //                              thread CPU ms> <process CPU ms>" on stderr when kitInit
 //                              is done, and the same as "kakera-first-frame ..." when
 //                              the first frame is presented
+//   KAKERA_MIXER_LIBRARY=FILE  SDL_mixer is loaded from FILE instead of the system's
+//   KAKERA_TEXT_LIBRARY=FILE   SDL_ttf likewise (tests of a missing library)
 #pragma once
 
 #include <SDL.h>
