@@ -89,10 +89,19 @@ void writePictures() {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 2100; ++x) big[y * 2100 + x] = ((x / 10 + y / 10) & 1) ? 0xFFE0A040u : 0x80204080u;
   ASSERT_TRUE(sdlKitWritePng((DATA + "/big.png").c_str(), 2100, 40, big.data()));
+  // A glow: a disc with soft edges in a square of empty pixels, off centre.
+  std::vector<uint32_t> glow(56 * 56);
+  for (int y = 0; y < 56; ++y)
+    for (int x = 0; x < 56; ++x) {
+      int dx = x - 30, dy = y - 27, d2 = dx * dx + dy * dy;
+      uint32_t a = d2 >= 24 * 24 ? 0u : static_cast<uint32_t>(255 - d2 * 255 / (24 * 24));
+      glow[y * 56 + x] = (a << 24) | ((200u + x) << 16) | ((y * 4u) << 8) | 0x60u;
+    }
+  ASSERT_TRUE(sdlKitWritePng((DATA + "/glow.png").c_str(), 56, 56, glow.data()));
 }
 
 struct Pictures {
-  int soft, solid, blocks, strip, big, font, bold;
+  int soft, solid, blocks, strip, big, font, bold, glow;
 };
 
 // Stripes under everything, so that blending shows against several colours.
@@ -174,6 +183,23 @@ const Scene SCENES[] = {
          }
        }
      }},
+    {"round pictures, turned, scaled and mirrored", true,
+     [](const Pictures& p) {
+       backdrop();
+       int i = 0;
+       for (const auto& m : MODES) {
+         gfxSetBlend(m[0], m[1]);
+         for (int k = 0; k < 12; ++k, ++i) {
+           gfxSetTint(255, 255 - k * 15, 255);
+           double angle = i * 0.29, scale = (k % 5 == 4) ? -1.25 : 0.75 + (k % 4) * 0.5;
+           int x = 50 + k * 105, y = 45 + static_cast<int>(&m - MODES) * 98;
+           if (k < 6)
+             gfxDrawImagePartRotated(x, y, 0, 0, 56, 56, scale, angle, p.glow, 1, k & 1, k & 2);
+           else
+             gfxDrawImage(x - 28, y - 28, p.glow, 1);
+         }
+       }
+     }},
     {"primitives between sprites keep their order", false,
      [](const Pictures& p) {
        backdrop();
@@ -242,6 +268,7 @@ class BatchedDrawing : public ::testing::Test {
     p.blocks = gfxLoadImage("blocks.png");
     p.strip = gfxLoadImage("strip.png");
     p.big = gfxLoadImage("big.png");
+    p.glow = gfxLoadImage("glow.png");
     p.font = fontCreate(nullptr, 20, 1);
     p.bold = fontCreate(nullptr, 40, 3);
   }
@@ -250,7 +277,7 @@ class BatchedDrawing : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(started);
-    for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold}) ASSERT_GT(handle, 0);
+    for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold, p.glow}) ASSERT_GT(handle, 0);
   }
   std::vector<uint32_t> drawn(const Scene& s, bool batched) {
     sdlKitSetBatching(batched ? SdlBatching::Everything : SdlBatching::Off);
@@ -310,3 +337,58 @@ TEST_F(BatchedDrawing, LaterDrawingStaysOnTop) {
   EXPECT_EQ(px[110 * W + 110] & 0xFFFFFF, 0x101030u) << std::hex << px[110 * W + 110];  // the second sprite over it
 }
 }  // namespace
+
+// On the software renderer a part drawn again at the same size, angle and mirroring
+// is turned once and its turned picture blended again. Sprites at every blend mode,
+// tint, scale and mirroring, at whole and half-pixel positions, some half off the
+// frame's edges, must look exactly as turned by SDL each time, in the frame that
+// first sees them, the one that keeps them and the ones that reuse them.
+TEST_F(BatchedDrawing, TurnedSpritesDrawnAgainLookTheSame) {
+  if (sdlKitRendererMode() == SdlRendererMode::Accelerated) GTEST_SKIP() << "turned pictures are kept only on the software renderer";
+  auto scene = [&] {
+    backdrop();
+    const double angles[] = {0.3, 1.1, 2.5, -0.7, 1.5707963267948966, 3.141592653589793, 0.0};
+    const double scales[] = {1.0, 1.5, 0.75, 2.0, 1.25};
+    const int tints[][3] = {{255, 255, 255}, {255, 0, 0}, {128, 200, 30}};
+    for (int i = 0; i < 240; ++i) {
+      const auto& m = MODES[i % 7];
+      gfxSetBlend(m[0], m[1]);
+      const auto& t = tints[i % 3];
+      gfxSetTint(t[0], t[1], t[2]);
+      int cx = -20 + (i * 97) % 1330, cy = -20 + (i * 61) % 770;
+      double angle = angles[i % 7], scale = scales[(i / 7) % 5];
+      int flipX = (i / 3) & 1, flipY = (i / 11) & 1;
+      switch (i % 4) {
+        case 0: gfxDrawImagePartRotated(cx, cy, 0, 0, 40, 24, scale, angle, p.soft, 1, flipX, flipY); break;
+        case 1: gfxDrawImagePartRotated(cx, cy, 16 * (i % 4), 0, 16, 16, scale, angle, p.strip, 1, flipX, flipY); break;
+        case 2: gfxDrawImagePartRotated(cx, cy, 8, 0, 31, 23, scale, angle, p.blocks, 1, flipX, flipY); break;
+        default:
+          gfxDrawImagePartRotated(cx, cy, 0, 0, 32, 32, scale, angle, p.solid, i % 8 < 4, flipX, flipY); break;
+      }
+    }
+    gfxSetBlend(BLEND_NONE, 255);
+    gfxSetTint(255, 255, 255);
+  };
+  auto frame = [&](SdlBatching how) {
+    sdlKitSetBatching(how);
+    gfxSetBackground(0, 0, 0, 0);
+    gfxClear();
+    scene();
+    return readFrame();
+  };
+  std::vector<uint32_t> bySdl = frame(SdlBatching::Off);
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    std::vector<uint32_t> kept = frame(SdlBatching::Auto);
+    long wrong = 0;
+    int first = -1;
+    for (int i = 0; i < W * H; ++i)
+      if (bySdl[i] != kept[i]) {
+        if (wrong++ == 0) first = i;
+      }
+    EXPECT_EQ(wrong, 0) << "first at " << first % W << "," << first / W << ": by SDL " << std::hex << bySdl[first]
+                        << ", kept " << kept[first];
+  }
+  EXPECT_GT(sdlTurnedKeptCount(), 20) << "parts drawn again are kept";
+  gfxSetBlend(BLEND_NONE, 255);
+}

@@ -296,10 +296,11 @@ void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, doub
   sdlDrawFlush();
   SDL_Texture* t = ownTexture(*im, variant);
   if (!t) return;
-  sdlRecordCopy(t, blend,
-                SDL_Color{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
-                          static_cast<Uint8>(sdlDraw.tintB), alpha},
-                src, dst, angleDeg, flip);
+  SDL_Color mods{static_cast<Uint8>(sdlDraw.tintR), static_cast<Uint8>(sdlDraw.tintG),
+                 static_cast<Uint8>(sdlDraw.tintB), alpha};
+  // The software renderer turns a part drawn again at the same angle only once.
+  if (softwareRenderer && batching && sdlTurnedCopy(t, blend, mods, src, dst, angleDeg, flip)) return;
+  sdlRecordCopy(t, blend, mods, src, dst, angleDeg, flip);
 }
 
 SDL_Vertex vertex(float x, float y, SDL_Color c) { return SDL_Vertex{{x, y}, c, {0.0f, 0.0f}}; }
@@ -503,6 +504,7 @@ void sdlDrawShutdown() {
   verts.clear();
   indices.clear();
   sdlRecordShutdown();
+  sdlTurnedShutdown();
   for (Image& im : images) {
     for (SDL_Texture* t : im.own)
       if (t) SDL_DestroyTexture(t);
@@ -526,6 +528,7 @@ void gfxClear() {
   if (!sdlRenderer) return;
   sdlDrawFlush();
   sdlRecordClear(background);
+  sdlTurnedNewFrame();
 }
 
 // --- colours and images ----------------------------------------------------------

@@ -153,6 +153,17 @@ bool sdlRecordNothingNew();       // nothing was drawn since the last present
 bool sdlRecordReadPixels(const SDL_Rect& area, int logicalW, int logicalH, Uint32* argb, int pitch);
 void sdlRecordShutdown();  // drops the record and every texture it kept alive
 
+// --- turned pictures kept for the software renderer (sdl_turned.cpp) -----------------
+// A copy as sdlRecordCopy draws it, turned or mirrored, blended or added: when the
+// same part was drawn at the same size, angle and mirroring before, the picture SDL
+// turned then is blended again (pixel for pixel what SDL would draw). False when the
+// copy is left to the caller (first sighting, other blend modes, a scaled output).
+bool sdlTurnedCopy(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color mods, const SDL_Rect& src,
+                   const SDL_FRect& dst, double angleDeg, int flip);
+void sdlTurnedNewFrame();  // at every clear: forgets what was not drawn for a while
+int sdlTurnedKeptCount();  // turned pictures kept now (tests)
+void sdlTurnedShutdown();  // drops every kept picture
+
 struct SdlAtlasPlace {
   SDL_Texture* texture;  // the atlas page
   int x, y;              // the picture's top-left corner on it
