@@ -20,7 +20,9 @@
 // SDL_mixer here keeps them and the libraries they bring, a good part of what the
 // game's start-up adds to an empty window's, off the main thread (sdl_libraries.h).
 // The pictures go first: by then the main thread is usually past loading the OpenGL
-// driver, so the two threads seldom queue for the dynamic loader's lock.
+// driver, so the two threads seldom queue for the dynamic loader's lock. It is an
+// SDL thread: SDL keeps per-thread data (its error message) for the threads that call
+// it, and frees it only for the threads it started.
 #include <SDL.h>
 #include <dirent.h>
 #include <strings.h>
@@ -29,7 +31,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/common/kit_common.h"
@@ -48,7 +49,7 @@ struct Prefetched {
 enum Step { STARTED, PICTURES_DONE, TEXT_LOADED, SOUND_OPENED, ALL_DONE };
 
 std::vector<Prefetched> items;
-std::thread worker;
+SDL_Thread* worker = nullptr;
 std::mutex stepLock;
 std::condition_variable stepDone;
 Step step = ALL_DONE;
@@ -89,7 +90,7 @@ void listFolder(const char* folder, bool sounds) {
   closedir(dir);
 }
 
-void work() {
+int work(void*) {
   for (Prefetched& p : items)
     if (p.kind == Prefetched::PICTURE) p.surface = sdlDecodeImage(p.full.c_str(), nullptr);
   reach(PICTURES_DONE);
@@ -97,10 +98,15 @@ void work() {
   reach(TEXT_LOADED);
   const bool soundOpen = sdlSoundOpenNow();
   reach(SOUND_OPENED);
-  for (Prefetched& p : items)
-    if (soundOpen && p.kind == Prefetched::EFFECT) p.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(p.full.c_str(), "rb"), 1);
-    else if (soundOpen && p.kind == Prefetched::MUSIC) p.music = sdlMixer.LoadMUS(p.full.c_str());
+  for (Prefetched& p : items) {
+    if (!soundOpen) break;
+    if (p.kind == Prefetched::EFFECT)
+      p.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(p.full.c_str(), "rb"), 1);
+    else if (p.kind == Prefetched::MUSIC)
+      p.music = sdlMixer.LoadMUS(p.full.c_str());
+  }
   reach(ALL_DONE);
+  return 0;
 }
 }  // namespace
 
@@ -108,19 +114,21 @@ bool sdlPrefetchStart() {
 #ifdef __EMSCRIPTEN__
   return false;  // a page has no second thread: each load decodes its own file
 #endif
-  if (worker.joinable()) return false;
+  if (worker) return false;
   items.clear();
   listFolder("image", false);
   listFolder("sound", true);
   sdlTextLoadElsewhere();
   sdlSoundOpenElsewhere();
   step = STARTED;
-  worker = std::thread(work);
+  worker = SDL_CreateThread(work, "kakera-decode", nullptr);
+  if (!worker) work(nullptr);  // no second thread: all of it now
   return true;
 }
 
 void sdlPrefetchJoin() {
-  if (worker.joinable()) worker.join();
+  if (worker) SDL_WaitThread(worker, nullptr);
+  worker = nullptr;
 }
 
 void sdlPrefetchWaitForText() { waitFor(TEXT_LOADED); }
