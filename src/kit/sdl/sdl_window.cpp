@@ -470,6 +470,7 @@ int kitInit() {
   if (!createRenderer()) {
     sdlPrefetchRelease();
     sdlSoundShutdown();
+    sdlTextShutdown();  // what the decoding thread opened of the text
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     sdlRenderer = nullptr;
     if (win.window) SDL_DestroyWindow(win.window);
