@@ -4,25 +4,27 @@
 // Starting SDL's OpenGL renderer on Mesa's llvmpipe costs about a quarter of a
 // second of loading and compiling, and decoding every picture and effect about
 // another 150 ms; done one after the other they make the start-up slow. So kitInit
-// lists image/*.png and the sounds under sound/ (effects decoded in full, .ogg music
-// opened as streams), and a worker thread decodes them while the renderer starts. The first
-// gfxLoadImage or sndLoad waits for the worker; from then on only the main thread
-// touches the results: a load takes the decoded picture or sound of its file, or
-// decodes it itself when there is none (a file loaded twice, a file elsewhere, a
-// file the worker could not decode, which then gets its message from the load).
+// lists image/*.png and the sounds under sound/ (effects decoded in full, .ogg
+// music opened as streams), and a worker thread decodes them while the renderer
+// starts. The first gfxLoadImage or sndLoad waits for the worker; from then on only
+// the main thread touches the results: a load takes the decoded picture or sound of
+// its file, or decodes it itself when there is none (a file loaded twice, a file
+// elsewhere, a file the worker could not decode, which then gets its message from
+// the load).
 // Whatever was decoded and never asked for is freed after the first frame.
 //
 // The thread works in four steps, and each waiting call waits only for the step it
 // needs: the pictures (the first gfxLoadImage), SDL_ttf loaded (the text set-up at
 // the end of kitInit; see sdl_text.cpp), the mixer library loaded and the audio
 // device opened (the first sound call; see sdl_sound.cpp), then the effects, which
-// need the open device to be converted to its format, and the music streams (sndLoad). Loading SDL_ttf and
-// SDL_mixer here keeps them and the libraries they bring, a good part of what the
-// game's start-up adds to an empty window's, off the main thread (sdl_libraries.h).
-// The pictures go first: by then the main thread is usually past loading the OpenGL
-// driver, so the two threads seldom queue for the dynamic loader's lock. It is an
-// SDL thread: SDL keeps per-thread data (its error message) for the threads that call
-// it, and frees it only for the threads it started.
+// need the open device to be converted to its format, and the music streams
+// (sndLoad). Loading SDL_ttf and SDL_mixer here keeps them and the libraries they
+// bring, a good part of what the game's start-up adds to an empty window's, off the
+// main thread (sdl_libraries.h). The pictures go first: by then the main thread is
+// usually past loading the OpenGL driver, so the two threads seldom queue for the
+// dynamic loader's lock. It is an SDL thread: SDL keeps per-thread data (its error
+// message) for the threads that call it, and frees it only for the threads it
+// started.
 #include <SDL.h>
 #include <dirent.h>
 #include <strings.h>
