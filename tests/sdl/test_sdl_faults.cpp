@@ -1,9 +1,9 @@
 // The SDL kit when the machine lets it down: no display to open a window on, no
-// accelerated renderer or no renderer at all, no audio device, and a game pad pulled
-// out while its buttons are held. Each fault is made with SDL's own dummy drivers, a
-// driver or library name that is not there, or a virtual game controller, and each
-// must give one line on stderr and either a start that fails cleanly or a game that
-// goes on.
+// accelerated renderer or no renderer at all, no audio device, no sound or text
+// library, and a game pad pulled out while its buttons are held. Each fault is made
+// with SDL's own dummy drivers, a driver or library name that is not there, or a
+// virtual game controller, and each must give one line on stderr and either a start
+// that fails cleanly or a game that goes on.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +19,8 @@
 #include "kit/kit.h"
 #include "kit/sdl/sdl_kit_internal.h"
 #include "main/frame_loop.h"
+#include "flow/world.h"
+#include "view/assets.h"
 
 namespace {
 bool failRenderers = false;  // the kit's SDL_CreateRenderer calls fail while set
@@ -285,6 +287,125 @@ TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
   sdlKitSetRendererMode(SdlRendererMode::Offscreen);
   ASSERT_EQ(kitInit(), 0);
   EXPECT_TRUE(sdlKitAudioOpen());
+  kitEnd();
+}
+
+// The kit loads SDL_mixer itself: in a window on the decoding thread while the renderer
+// starts, off-screen in kitInit. A library that is not there, or one that is not
+// SDL_mixer, turns the sound off with one line, and every sound call is silent.
+TEST(SdlFaultSound, NoSoundLibraryMeansASilentGame) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  constexpr const char* MISSING = "libkakera-no-such-mixer.so.0";
+  struct Case {
+    const char* library;  // KAKERA_MIXER_LIBRARY
+    SdlRendererMode mode;
+    const char* line;
+  } cases[] = {
+      {MISSING, SdlRendererMode::Offscreen,
+       "Sound off: the sound library could not be loaded (libkakera-no-such-mixer.so.0: cannot open"},
+      {MISSING, SdlRendererMode::Software,
+       "Sound off: the sound library could not be loaded (libkakera-no-such-mixer.so.0: cannot open"},
+      {"libm.so.6", SdlRendererMode::Software,
+       "Sound off: the sound library could not be loaded (libm.so.6 has no Mix_Init)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + " mode " + std::to_string(static_cast<int>(c.mode)));
+    EnvVar library("KAKERA_MIXER_LIBRARY", c.library);
+    sdlKitSetRendererMode(c.mode);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(kitInit(), 0);
+    // The game's own tracks and effects (the executable's folder holds them).
+    int music = sndLoad("sound/tune_bgm_neorock73.ogg", 1);
+    int effect = sndLoad("sound/ショット.mp3", 3);
+    EXPECT_GT(music, 0);
+    EXPECT_GT(effect, 0);
+    for (int h : {music, effect}) {
+      sndSetVolume(128, h);
+      sndPlay(h, SND_LOOP, 1);
+      EXPECT_EQ(sdlKitSoundPlayingBuffers(h), 0);
+      sndStop(h);
+    }
+    EXPECT_FALSE(sdlKitAudioOpen());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(err, c.line), 1) << err;
+    EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
+    bool onScreen = false;
+    for (int i = 0; i < sdlKitLogLineCount(); ++i) onScreen |= std::strstr(sdlKitLogLine(i), c.line) != nullptr;
+    EXPECT_TRUE(onScreen);
+    kitEnd();
+  }
+  // The real library again: the next start has sound.
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  ASSERT_EQ(kitInit(), 0);
+  EXPECT_TRUE(sdlKitAudioOpen());
+  kitEnd();
+}
+
+// Without the sound library the whole game starts and runs its title screen.
+TEST(SdlFaultSound, TheGamePlaysOnWithoutTheSoundLibrary) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  EnvVar library("KAKERA_MIXER_LIBRARY", "libkakera-no-such-mixer.so.0");
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  resetWorld();
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(startUp(), 0);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(linesWith(err, "Sound off: the sound library could not be loaded"), 1) << err;
+  EXPECT_GT(bgmTitle, 0);  // the track has a handle that does nothing
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 0);
+  kitEnd();
+}
+
+// In a window the device opens on the decoding thread while kitInit returns: sounds
+// loaded and played at once wait for it and sound, and the game's title music starts.
+TEST(SdlFaultSound, SoundsAskedForWhileTheDeviceOpensAreNotLost) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  sdlKitSetRendererMode(SdlRendererMode::Software);
+  ASSERT_EQ(kitInit(), 0);
+  int music = sndLoad("sound/tune_bgm_neorock73.ogg", 1);
+  sndPlay(music, SND_LOOP, 1);
+  int effect = sndLoad("sound/ショット.mp3", 3);
+  sndPlay(effect, SND_LOOP, 1);
+  EXPECT_TRUE(sdlKitAudioOpen());
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(music), 1);
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(effect), 1);
+  kitEnd();
+
+  resetWorld();
+  ASSERT_EQ(startUp(), 0);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);  // the title screen from its second frame
+  EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 1);
+  kitEnd();
+}
+
+// --- the text library ----------------------------------------------------------------
+// SDL_ttf is loaded by the kit too (on the decoding thread in a window). Without it
+// the game has no text but starts and plays, with one line saying why.
+TEST(SdlFaultText, NoTextLibraryMeansAGameWithoutText) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  EnvVar library("KAKERA_TEXT_LIBRARY", "libkakera-no-such-ttf.so.0");
+  constexpr const char* LINE =
+      "Text unavailable: the text library could not be loaded (libkakera-no-such-ttf.so.0: cannot open";
+  for (SdlRendererMode mode : {SdlRendererMode::Offscreen, SdlRendererMode::Software}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    sdlKitSetRendererMode(mode);
+    resetWorld();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(startUp(), 0);
+    EXPECT_EQ(fontCreate(nullptr, 20, 1), -1);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(runFrame(), FRAME_GO_ON);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesWith(err, LINE), 1) << err;
+    EXPECT_EQ(linesWith(err, "Text unavailable"), 1) << err;
+    EXPECT_EQ(sdlKitSoundPlayingBuffers(bgmTitle), 1);  // the title screen goes on, with its music
+    kitEnd();
+  }
+  // The real library again: text shows.
+  EnvVar real("KAKERA_TEXT_LIBRARY", nullptr);
+  sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+  ASSERT_EQ(kitInit(), 0);
+  EXPECT_GT(fontCreate(nullptr, 20, 1), 0);
   kitEnd();
 }
 

@@ -14,6 +14,8 @@
 //                              thread CPU ms> <process CPU ms>" on stderr when kitInit
 //                              is done, and the same as "kakera-first-frame ..." when
 //                              the first frame is presented
+//   KAKERA_MIXER_LIBRARY=FILE  SDL_mixer is loaded from FILE instead of the system's
+//   KAKERA_TEXT_LIBRARY=FILE   SDL_ttf likewise (tests of a missing library)
 #pragma once
 
 #include <SDL.h>
@@ -73,21 +75,33 @@ void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image
 void sdlTextInit();      // TTF and the default font
+void sdlTextLoadElsewhere();  // the decoding thread loads SDL_ttf (sdlTextLoadNow); text calls wait for it
+void sdlTextLoadNow();
 void sdlTextShutdown();  // releases every font and cached text
 void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
 bool sdlTextLogShowing();  // a line of the on-screen log is shown now
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device
+// The decoding thread opens the device instead: sdlSoundOpenElsewhere on the main
+// thread before it starts, sdlSoundOpenNow on it; sound calls wait for that.
+void sdlSoundOpenElsewhere();
+bool sdlSoundOpenNow();  // loads the mixer and opens the device; false: sound off
+void sdlSoundSettle();   // waits for the device and shows its "Sound off" line, if any
 
 // Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
-// Pictures and sound effects decoded on a second thread during kitInit (sdl_prefetch.cpp).
+// Pictures and sound effects decoded, and the sound opened, on a second thread during kitInit (sdl_prefetch.cpp).
 struct Mix_Chunk;
-void sdlPrefetchStart(bool sounds);                   // lists image/ (and sound/) and starts decoding
+struct _Mix_Music;
+using Mix_Music = _Mix_Music;
+bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which loads SDL_ttf and opens the sound too
 void sdlPrefetchJoin();                               // waits until the decoding is done
+void sdlPrefetchWaitForText();                        // waits until the thread has loaded SDL_ttf (or not)
+void sdlPrefetchWaitForSound();                       // waits until the thread has opened the sound (or not)
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
+Mix_Music* sdlPrefetchTakeMusic(const char* full);    // the opened music stream of that file, now the caller's
 void sdlPrefetchRelease();                            // frees whatever was never taken
 
 // Sets the renderer's blend mode and draw colour for a primitive of colour c

@@ -10,8 +10,11 @@
 // each at start-up, so they are streamed (Mix_Music) instead. The mixer streams one
 // music at a time, which is all the game asks of them: a music handle that starts
 // stops the one playing, whose position is remembered for a later resume.
+//
+// In a window the decoding thread loads the mixer library and opens the device
+// while the renderer starts (sdl_prefetch.cpp); the first sound call waits for it,
+// so no call made before the device is ready is lost.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <strings.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
+#include "kit/sdl/sdl_libraries.h"
 
 namespace {
 constexpr int MAX_SOUNDS = 512;
@@ -40,8 +44,13 @@ struct Sound {
   double stoppedAt = -1.0;  // music: seconds where it was stopped, -1 none
 };
 
+enum class Device { Closed, Opening, Open };
+
 std::vector<Sound> sounds;
-bool audioOpen = false;
+Device device = Device::Closed;
+// What opening the device on the decoding thread gave; read after waiting for it.
+bool openedElsewhere = false;
+char openProblem[1200] = "";  // the "Sound off" line, "" when the device opened
 int channelsInUse = 0;
 int currentMusic = 0;  // handle whose stream the mixer plays (or holds paused)
 uint64_t playCounter = 0;
@@ -58,13 +67,18 @@ bool isMusicFile(const char* path) {
   return n >= 4 && strcasecmp(path + n - 4, ".ogg") == 0;
 }
 
+void formatMessage(char* line, size_t size, const char* what, const char* path, const char* why) {
+  std::snprintf(line, size, "%s: %s%s%s%s", what, path, why ? " (" : "", why ? why : "", why ? ")" : "");
+}
+
 void message(const char* what, const char* path, const char* why) {
   char line[1200];
-  std::snprintf(line, sizeof line, "%s: %s%s%s%s", what, path, why ? " (" : "", why ? why : "", why ? ")" : "");
+  formatMessage(line, sizeof line, what, path, why);
   dbgPrint(line);
 }
 
-bool channelSounding(int ch) { return Mix_Playing(ch) && !Mix_Paused(ch); }
+bool channelSounding(int ch) { return sdlMixer.Playing(ch) && !sdlMixer.Paused(ch); }
+bool channelStopped(int ch) { return sdlMixer.Playing(ch) && sdlMixer.Paused(ch); }
 
 // ALSA's library writes its own errors straight to stderr: eight lines on a machine
 // without a sound card, before SDL reports the failure that our one line gives. So
@@ -107,54 +121,97 @@ class AlsaNoiseFilter {
 };
 }  // namespace
 
-void sdlSoundInit() {
-  audioOpen = false;
+namespace {
+// Loads the mixer and opens the device (on any thread: nothing here touches the
+// sounds or the on-screen log). False with the "Sound off" line in problem.
+bool openDevice(char* problem, size_t size) {
+  char why[1000];
+  if (!sdlMixerLoad(why, sizeof why)) {
+    formatMessage(problem, size, "Sound off", "the sound library could not be loaded", why);
+    return false;
+  }
   AlsaNoiseFilter alsaNoise;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     alsaNoise.finish(false);
-    message("Sound off", "no audio device", SDL_GetError());
-    return;
+    formatMessage(problem, size, "Sound off", "no audio device", SDL_GetError());
+    return false;
   }
-  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-  if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  sdlMixer.Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  if (sdlMixer.OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     alsaNoise.finish(false);
-    message("Sound off", "the audio device could not be opened", Mix_GetError());
-    Mix_Quit();
+    formatMessage(problem, size, "Sound off", "the audio device could not be opened", SDL_GetError());
+    sdlMixer.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
+    return false;
   }
-  Mix_AllocateChannels(0);
-  channelsInUse = 0;
-  audioOpen = true;
-  sounds.reserve(64);
+  sdlMixer.AllocateChannels(0);
+  problem[0] = '\0';
+  return true;
 }
 
+void deviceOpened(bool opened, const char* problem) {
+  device = opened ? Device::Open : Device::Closed;
+  channelsInUse = 0;
+  if (opened) sounds.reserve(64);
+  if (problem[0] != '\0') dbgPrint(problem);
+}
+
+// Whether the device is open, waiting first for the decoding thread when it opens it.
+bool deviceOpen() {
+  if (device == Device::Opening) {
+    sdlPrefetchWaitForSound();
+    deviceOpened(openedElsewhere, openProblem);
+  }
+  return device == Device::Open;
+}
+}  // namespace
+
+void sdlSoundInit() {
+  char problem[1200];
+  bool opened = openDevice(problem, sizeof problem);
+  deviceOpened(opened, problem);
+}
+
+void sdlSoundOpenElsewhere() {
+  device = Device::Opening;
+  openedElsewhere = false;
+  openProblem[0] = '\0';
+}
+
+bool sdlSoundOpenNow() {
+  openedElsewhere = openDevice(openProblem, sizeof openProblem);
+  return openedElsewhere;
+}
+
+void sdlSoundSettle() { deviceOpen(); }
+
 void sdlSoundShutdown() {
+  const bool audioOpen = deviceOpen();
   if (audioOpen) {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    sdlMixer.HaltChannel(-1);
+    sdlMixer.HaltMusic();
   }
   for (Sound& s : sounds) {
-    if (s.chunk) Mix_FreeChunk(s.chunk);
-    if (s.music) Mix_FreeMusic(s.music);
+    if (s.chunk) sdlMixer.FreeChunk(s.chunk);
+    if (s.music) sdlMixer.FreeMusic(s.music);
   }
   sounds.clear();
   currentMusic = 0;
   channelsInUse = 0;
   if (audioOpen) {
-    Mix_CloseAudio();
-    Mix_Quit();
+    sdlMixer.CloseAudio();
+    sdlMixer.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioOpen = false;
   }
+  device = Device::Closed;
 }
 
-bool sdlKitAudioOpen() { return audioOpen; }
+bool sdlKitAudioOpen() { return deviceOpen(); }
 
 int sdlKitSoundPlayingBuffers(int handle) {
   Sound* s = soundOf(handle);
-  if (!s || !audioOpen) return 0;
-  if (s->music) return currentMusic == handle && Mix_PlayingMusic() && !Mix_PausedMusic() ? 1 : 0;
+  if (!s || !deviceOpen()) return 0;
+  if (s->music) return currentMusic == handle && sdlMixer.PlayingMusic() && !sdlMixer.PausedMusic() ? 1 : 0;
   int n = 0;
   for (int i = 0; i < s->buffers; ++i)
     if (channelSounding(s->firstChannel + i)) ++n;
@@ -171,7 +228,7 @@ int sndLoad(const char* path, int buffers) {
   if (!kitResolvePath(path, full, sizeof full)) return -1;
   Sound s;
   s.buffers = buffers < MAX_BUFFERS ? buffers : MAX_BUFFERS;
-  if (!audioOpen) {
+  if (!deviceOpen()) {
     // No device: a file that is there gets a handle that does nothing.
     FILE* f = std::fopen(full, "rb");
     if (!f) {
@@ -181,22 +238,23 @@ int sndLoad(const char* path, int buffers) {
     std::fclose(f);
     s.silent = true;
   } else if (isMusicFile(path)) {
-    s.music = Mix_LoadMUS(full);
+    s.music = sdlPrefetchTakeMusic(full);
+    if (!s.music) s.music = sdlMixer.LoadMUS(full);
     if (!s.music) {
-      message("Sound not loaded", path, Mix_GetError());
+      message("Sound not loaded", path, SDL_GetError());
       return -1;
     }
   } else {
     s.chunk = sdlPrefetchTakeSound(full);
-    if (!s.chunk) s.chunk = Mix_LoadWAV(full);
+    if (!s.chunk) s.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(full, "rb"), 1);
     if (!s.chunk) {
-      message("Sound not loaded", path, Mix_GetError());
+      message("Sound not loaded", path, SDL_GetError());
       return -1;
     }
     s.firstChannel = channelsInUse;
     channelsInUse += s.buffers;
-    Mix_AllocateChannels(channelsInUse);
-    for (int i = 0; i < s.buffers; ++i) Mix_Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+    sdlMixer.AllocateChannels(channelsInUse);
+    for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
   }
   sounds.push_back(s);
   return static_cast<int>(sounds.size());
@@ -206,69 +264,69 @@ void sndSetVolume(int volume, int sound) {
   Sound* s = soundOf(sound);
   if (!s) return;
   s->volume = volume < 0 ? 0 : volume > FULL_VOLUME ? FULL_VOLUME : volume;
-  if (!audioOpen || s->silent) return;
+  if (!deviceOpen() || s->silent) return;
   if (s->chunk)
-    for (int i = 0; i < s->buffers; ++i) Mix_Volume(s->firstChannel + i, mixerVolume(s->volume));
-  if (s->music && currentMusic == sound) Mix_VolumeMusic(mixerVolume(s->volume));
+    for (int i = 0; i < s->buffers; ++i) sdlMixer.Volume(s->firstChannel + i, mixerVolume(s->volume));
+  if (s->music && currentMusic == sound) sdlMixer.VolumeMusic(mixerVolume(s->volume));
 }
 
 void sndPlay(int sound, int mode, int fromStart) {
   Sound* s = soundOf(sound);
-  if (!s || !audioOpen || s->silent) return;
+  if (!s || !deviceOpen() || s->silent) return;
   int loops = mode == SND_LOOP ? -1 : 0;
   if (s->music) {
-    if (currentMusic == sound && !fromStart && Mix_PlayingMusic()) {
-      if (Mix_PausedMusic()) Mix_ResumeMusic();
+    if (currentMusic == sound && !fromStart && sdlMixer.PlayingMusic()) {
+      if (sdlMixer.PausedMusic()) sdlMixer.ResumeMusic();
       return;  // sounding already: a play without rewinding leaves it as it is
     }
     double resumeAt = fromStart ? -1.0 : s->stoppedAt;
-    if (Mix_PlayMusic(s->music, loops) != 0) {
-      message("Music not played", "", Mix_GetError());
+    if (sdlMixer.PlayMusic(s->music, loops) != 0) {
+      message("Music not played", "", SDL_GetError());
       return;
     }
     currentMusic = sound;
-    Mix_VolumeMusic(mixerVolume(s->volume));
-    if (resumeAt > 0.0) Mix_SetMusicPosition(resumeAt);
+    sdlMixer.VolumeMusic(mixerVolume(s->volume));
+    if (resumeAt > 0.0) sdlMixer.SetMusicPosition(resumeAt);
     s->stoppedAt = -1.0;
     return;
   }
   if (!fromStart) {
     for (int i = 0; i < s->buffers; ++i) {
       int ch = s->firstChannel + i;
-      if (Mix_Playing(ch) && Mix_Paused(ch)) {
-        Mix_Resume(ch);
+      if (channelStopped(ch)) {
+        sdlMixer.Resume(ch);
         return;
       }
     }
   } else {
     for (int i = 0; i < s->buffers; ++i)  // stopped buffers are forgotten when the sound restarts
-      if (Mix_Playing(s->firstChannel + i) && Mix_Paused(s->firstChannel + i)) Mix_HaltChannel(s->firstChannel + i);
+      if (channelStopped(s->firstChannel + i)) sdlMixer.HaltChannel(s->firstChannel + i);
   }
   int pick = -1;
   for (int i = 0; i < s->buffers && pick < 0; ++i)
-    if (!Mix_Playing(s->firstChannel + i)) pick = i;
+    if (!sdlMixer.Playing(s->firstChannel + i)) pick = i;
   if (pick < 0) {
     pick = 0;
     for (int i = 1; i < s->buffers; ++i)
       if (s->startedAt[i] < s->startedAt[pick]) pick = i;
   }
   int ch = s->firstChannel + pick;
-  Mix_HaltChannel(ch);
-  Mix_Volume(ch, mixerVolume(s->volume));
-  if (Mix_PlayChannel(ch, s->chunk, loops) < 0) return;
+  sdlMixer.HaltChannel(ch);
+  sdlMixer.Volume(ch, mixerVolume(s->volume));
+  if (sdlMixer.PlayChannelTimed(ch, s->chunk, loops, -1) < 0) return;
   s->startedAt[pick] = ++playCounter;
 }
 
 void sndStop(int sound) {
   Sound* s = soundOf(sound);
-  if (!s || !audioOpen || s->silent) return;
+  if (!s || !deviceOpen() || s->silent) return;
   if (s->music) {
-    if (currentMusic == sound && Mix_PlayingMusic() && !Mix_PausedMusic()) {
-      s->stoppedAt = Mix_GetMusicPosition(s->music);
-      Mix_PauseMusic();
+    if (currentMusic == sound && sdlMixer.PlayingMusic() && !sdlMixer.PausedMusic()) {
+      s->stoppedAt = sdlMixer.GetMusicPosition(s->music);
+      sdlMixer.PauseMusic();
     }
     return;
   }
   for (int i = 0; i < s->buffers; ++i)
-    if (channelSounding(s->firstChannel + i)) Mix_Pause(s->firstChannel + i);
+    if (channelSounding(s->firstChannel + i)) sdlMixer.Pause(s->firstChannel + i);
 }

@@ -13,10 +13,6 @@
 // cache is full). Plain texts are rendered white and coloured when drawn, so a
 // text and its shadow share one texture.
 #include <SDL.h>
-#include <SDL_ttf.h>
-#ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -27,6 +23,7 @@
 
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
+#include "kit/sdl/sdl_libraries.h"
 
 namespace {
 constexpr int MAX_FONTS = 64;
@@ -90,6 +87,64 @@ bool bundledMissingTold = false;  // the missing default face was reported once
 LogLine logLines[LOG_LINES];
 int logCount = 0;  // lines held, newest last
 
+// SDL_ttf, loaded at run time (sdl_libraries.h): on the decoding thread in a window,
+// else by the first text call. The decoding thread also opens the game's own faces
+// (each plain and outlined; opening one costs 1.5 to 3 ms), which the fonts take.
+enum class TextLibrary { NotLoaded, Loading, Ready, Failed };
+TextLibrary textLibrary = TextLibrary::NotLoaded;
+bool loadedElsewhere = false;    // what loading on the decoding thread gave,
+char loadProblem[700] = "";      // read after waiting for it
+constexpr int OPENED_FACE_SIZE = 20;
+struct OpenedFace {
+  std::string file;
+  bool edged = false;
+  TTF_Font* font = nullptr;  // at OPENED_FACE_SIZE, regular style, light hinting
+};
+std::vector<OpenedFace> openedFaces;
+
+// Style, hinting and outline of a newly opened face.
+void setUpFace(TTF_Font* font, int style, bool edged) {
+  sdlTtf.SetFontStyle(font, style);
+  sdlTtf.SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (edged) sdlTtf.SetFontOutline(font, EDGE_PX);
+}
+
+// The face opened ahead for that file (the first face of it, regular style), now the caller's.
+TTF_Font* takeOpenedFace(const Face& face, bool edged) {
+  if (face.index != 0 || face.style != TTF_STYLE_NORMAL) return nullptr;
+  for (OpenedFace& o : openedFaces)
+    if (o.font && o.edged == edged && o.file == face.file) {
+      TTF_Font* font = o.font;
+      o.font = nullptr;
+      return font;
+    }
+  return nullptr;
+}
+
+// SDL_ttf loaded and started; on the first call that finds it missing, the reason
+// goes to the on-screen log once and every text call does nothing.
+bool textReady() {
+  if (textLibrary == TextLibrary::Ready) return true;
+  if (textLibrary == TextLibrary::Failed) return false;
+  bool loaded = false;
+  if (textLibrary == TextLibrary::Loading) {
+    sdlPrefetchWaitForText();
+    loaded = loadedElsewhere;
+  } else {
+    loaded = sdlTtfLoad(loadProblem, sizeof loadProblem);
+  }
+  char line[800];
+  if (!loaded) {
+    std::snprintf(line, sizeof line, "Text unavailable: the text library could not be loaded (%s)", loadProblem);
+  } else if (!sdlTtf.WasInit() && sdlTtf.Init() != 0) {
+    loaded = false;
+    std::snprintf(line, sizeof line, "Text unavailable: SDL_ttf could not start");
+  }
+  textLibrary = loaded ? TextLibrary::Ready : TextLibrary::Failed;
+  if (!loaded) dbgPrint(line);
+  return loaded;
+}
+
 Font* fontOf(int handle) {
   if (handle < 1 || handle > static_cast<int>(fonts.size())) return nullptr;
   Font* f = &fonts[handle - 1];
@@ -102,15 +157,17 @@ TTF_Font* sized(const Font& f, bool edged) {
   TTF_Font*& font = edged ? face.edged : face.font;
   int& current = edged ? face.edgedSize : face.fontSize;
   if (!font) {
-    font = TTF_OpenFontIndex(face.file.c_str(), f.size, face.index);
-    if (!font) return nullptr;
-    TTF_SetFontStyle(font, face.style);
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (edged) TTF_SetFontOutline(font, EDGE_PX);
-    current = f.size;
+    font = takeOpenedFace(face, edged);
+    current = OPENED_FACE_SIZE;
+    if (!font) {
+      font = sdlTtf.OpenFontIndex(face.file.c_str(), f.size, face.index);
+      if (!font) return nullptr;
+      setUpFace(font, face.style, edged);
+      current = f.size;
+    }
   }
   if (current != f.size) {
-    if (TTF_SetFontSize(font, f.size) != 0) return nullptr;
+    if (sdlTtf.SetFontSize(font, f.size) != 0) return nullptr;
     current = f.size;
   }
   return font;
@@ -137,31 +194,34 @@ bool matchFace(const char*, bool, std::string*, int*, bool*, bool*) { return fal
 // Finds a face file for the pattern; false when fontconfig offers nothing.
 bool matchFace(const char* pattern, bool bold, std::string* file, int* index, bool* coversJapanese,
                bool* isBold) {
-  if (!fontconfigReady) fontconfigReady = FcInit() == FcTrue;
+  if (!fontconfigReady) {
+    char why[600];
+    fontconfigReady = sdlFontconfigLoad(why, sizeof why) && sdlFontconfig.Init() == FcTrue;
+  }
   if (!fontconfigReady) return false;
-  FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  FcPattern* pat = sdlFontconfig.NameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (!pat) return false;
-  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  sdlFontconfig.PatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  sdlFontconfig.ConfigSubstitute(nullptr, pat, FcMatchPattern);
+  sdlFontconfig.DefaultSubstitute(pat);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
+  FcPattern* match = sdlFontconfig.FontMatch(nullptr, pat, &result);
+  sdlFontconfig.PatternDestroy(pat);
   if (!match) return false;
   FcChar8* path = nullptr;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+  bool ok = sdlFontconfig.PatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
   if (ok) {
     *file = reinterpret_cast<const char*>(path);
     int idx = 0;
-    *index = FcPatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch ? idx : 0;
+    *index = sdlFontconfig.PatternGetInteger(match, FC_INDEX, 0, &idx) == FcResultMatch ? idx : 0;
     FcCharSet* chars = nullptr;
-    *coversJapanese = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
-                      FcCharSetHasChar(chars, JAPANESE_PROBE);
+    *coversJapanese = sdlFontconfig.PatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
+                      sdlFontconfig.CharSetHasChar(chars, JAPANESE_PROBE);
     int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    sdlFontconfig.PatternGetInteger(match, FC_WEIGHT, 0, &weight);
     *isBold = weight >= FC_WEIGHT_DEMIBOLD;
   }
-  FcPatternDestroy(match);
+  sdlFontconfig.PatternDestroy(match);
   return ok;
 }
 #endif
@@ -216,9 +276,9 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
   if (!plainFont || (edged && !edgeFont)) return nullptr;
   if (text.find('\n') == std::string::npos) {
     // One line (nearly every text): SDL_ttf's picture as it comes, the text laid on its edge.
-    SDL_Surface* s = TTF_RenderUTF8_Blended(plainFont, text.c_str(), inner);
+    SDL_Surface* s = sdlTtf.RenderUTF8_Blended(plainFont, text.c_str(), inner);
     if (!s || !edged) return s;
-    SDL_Surface* e = TTF_RenderUTF8_Blended(edgeFont, text.c_str(), edge);
+    SDL_Surface* e = sdlTtf.RenderUTF8_Blended(edgeFont, text.c_str(), edge);
     if (!e) return s;
     SDL_Rect at{EDGE_PX, EDGE_PX, 0, 0};
     SDL_BlitSurface(s, nullptr, e, &at);
@@ -237,10 +297,10 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
   int width = 0;
   for (const std::string& line : lines) {
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(plainFont, line.c_str(), &w, &h) == 0) width = std::max(width, w);
+    if (!line.empty() && sdlTtf.SizeUTF8(plainFont, line.c_str(), &w, &h) == 0) width = std::max(width, w);
   }
   if (width == 0) return nullptr;
-  int height = (static_cast<int>(lines.size()) - 1) * f.lineSkip + TTF_FontHeight(plainFont);
+  int height = (static_cast<int>(lines.size()) - 1) * f.lineSkip + sdlTtf.FontHeight(plainFont);
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2 * pad, height + 2 * pad, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return nullptr;
   // Transparent in the colour laid first, so blending the lines on keeps their colour at the edges.
@@ -250,13 +310,13 @@ SDL_Surface* renderLines(Font& f, const std::string& text, bool edged, KitColour
     if (lines[i].empty()) continue;
     int y = static_cast<int>(i) * f.lineSkip;
     if (edged) {
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended(edgeFont, lines[i].c_str(), edge)) {
+      if (SDL_Surface* s = sdlTtf.RenderUTF8_Blended(edgeFont, lines[i].c_str(), edge)) {
         SDL_Rect at{0, y, 0, 0};
         SDL_BlitSurface(s, nullptr, out, &at);
         SDL_FreeSurface(s);
       }
     }
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(plainFont, lines[i].c_str(), inner)) {
+    if (SDL_Surface* s = sdlTtf.RenderUTF8_Blended(plainFont, lines[i].c_str(), inner)) {
       SDL_Rect at{pad, y + pad, 0, 0};
       SDL_BlitSurface(s, nullptr, out, &at);
       SDL_FreeSurface(s);
@@ -345,7 +405,7 @@ int textWidth(int fontHandle, const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     int w = 0, h = 0;
-    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+    if (!line.empty() && sdlTtf.SizeUTF8(font, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
     start = end + 1;
   }
   return widest;
@@ -365,8 +425,28 @@ int ensureDebugFont() {
 
 // --- adapter life ------------------------------------------------------------------
 void sdlTextInit() {
-  if (!TTF_WasInit() && TTF_Init() != 0) dbgPrint("Text unavailable: SDL_ttf could not start");
+  textReady();
   fonts.reserve(MAX_FONTS);
+}
+
+void sdlTextLoadElsewhere() {
+  textLibrary = TextLibrary::Loading;
+  loadedElsewhere = false;
+  loadProblem[0] = '\0';
+}
+
+void sdlTextLoadNow() {
+  loadedElsewhere = sdlTtfLoad(loadProblem, sizeof loadProblem);
+  if (!loadedElsewhere || (!sdlTtf.WasInit() && sdlTtf.Init() != 0)) return;  // the main thread says why
+  char full[2048];
+  for (const char* name : {DEFAULT_FACE_REGULAR, DEFAULT_FACE_BOLD}) {
+    if (!kitResolvePath(name, full, sizeof full) || !fileReadable(full)) continue;
+    for (bool edged : {false, true})
+      if (TTF_Font* font = sdlTtf.OpenFontIndex(full, OPENED_FACE_SIZE, 0)) {
+        setUpFace(font, TTF_STYLE_NORMAL, edged);
+        openedFaces.push_back(OpenedFace{full, edged, font});
+      }
+  }
 }
 
 void sdlTextShutdown() {
@@ -375,20 +455,24 @@ void sdlTextShutdown() {
     e = CachedText{};
   }
   for (Face& face : faces) {
-    if (face.font) TTF_CloseFont(face.font);
-    if (face.edged) TTF_CloseFont(face.edged);
+    if (face.font) sdlTtf.CloseFont(face.font);
+    if (face.edged) sdlTtf.CloseFont(face.edged);
   }
   faces.clear();
+  for (OpenedFace& o : openedFaces)
+    if (o.font) sdlTtf.CloseFont(o.font);
+  openedFaces.clear();
   fonts.clear();
   debugFont = 0;
   debugFontFailed = false;
   logCount = 0;  // the log belongs to the kit's run
   bundledMissingTold = false;
   useCounter = 0;
-  if (TTF_WasInit()) TTF_Quit();
+  if (textReady() && sdlTtf.WasInit()) sdlTtf.Quit();
+  textLibrary = TextLibrary::NotLoaded;
 #ifndef __EMSCRIPTEN__
   if (fontconfigReady) {
-    FcFini();
+    sdlFontconfig.Fini();
     fontconfigReady = false;
   }
 #endif
@@ -459,7 +543,7 @@ int fontCreate(const char* face, int size, int thickness) {
     dbgPrint("Font not created: too many fonts");
     return -1;
   }
-  if (!TTF_WasInit() && TTF_Init() != 0) return -1;
+  if (!textReady()) return -1;
   bool bold = thickness >= BOLD_FROM_THICKNESS;
   std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
   std::string file;
@@ -489,13 +573,13 @@ int fontCreate(const char* face, int size, int thickness) {
   TTF_Font* font = sized(f, false);
   if (!font) {
     char line[1400];
-    std::snprintf(line, sizeof line, "Font not created: %s (%s)", file.c_str(), TTF_GetError());
+    std::snprintf(line, sizeof line, "Font not created: %s (%s)", file.c_str(), SDL_GetError());
     dbgPrint(line);
     if (newFace) faces.pop_back();
     return -1;
   }
-  f.lineSkip = TTF_FontLineSkip(font);
-  f.raise = std::max(0, (TTF_FontHeight(font) - size) / 2);
+  f.lineSkip = sdlTtf.FontLineSkip(font);
+  f.raise = std::max(0, (sdlTtf.FontHeight(font) - size) / 2);
   fonts.push_back(f);
   return static_cast<int>(fonts.size());
 }

@@ -234,6 +234,10 @@ void setIcon() {
   SDL_FreeSurface(icon);
 }
 
+void startPads() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logf("Game pads unavailable: %s", SDL_GetError());
+}
+
 // The window's renderer: the accelerated one, else the software one, with one line on
 // stderr when it falls back or when neither can be made.
 SDL_Renderer* createWindowRenderer() {
@@ -453,17 +457,20 @@ int kitInit() {
     SDL_Quit();
     return -1;
   }
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    logf("Game pads unavailable: %s", SDL_GetError());
+  // Game pads: a window starts them after its first frame (reading the controller
+  // database and looking for devices is a few milliseconds of the start-up); pads
+  // plugged in already then arrive as plugged in, before the title takes input.
+  if (win.mode == SdlRendererMode::Offscreen) startPads();
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) logf("PNG support missing: %s", IMG_GetError());
 
-  // Sound first, so the effects can be decoded while the renderer starts (a window only:
-  // the off-screen renderer serves tests and benchmarks, which load their own files).
-  sdlSoundInit();
-  if (win.mode != SdlRendererMode::Offscreen) sdlPrefetchStart(sdlKitAudioOpen());
+  // Pictures decoded and the sound opened on a second thread while the renderer starts
+  // (a window only: the off-screen renderer serves tests and benchmarks, which load their
+  // own files and open the sound here).
+  if (win.mode == SdlRendererMode::Offscreen || !sdlPrefetchStart()) sdlSoundInit();
   if (!createRenderer()) {
     sdlPrefetchRelease();
     sdlSoundShutdown();
+    sdlTextShutdown();  // what the decoding thread opened of the text
     if (sdlRenderer) SDL_DestroyRenderer(sdlRenderer);
     sdlRenderer = nullptr;
     if (win.window) SDL_DestroyWindow(win.window);
@@ -579,6 +586,8 @@ void gfxPresent() {
   if (win.presented == 1) {
     if (win.reportFirstFrame) reportMoment("kakera-first-frame");
     sdlPrefetchRelease();  // the game has loaded what it wanted
+    sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
+    if (win.mode != SdlRendererMode::Offscreen) startPads();
     sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
   }
 }
