@@ -65,6 +65,7 @@
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_kit_internal.h"
+#include "kit/sdl/sdl_libraries.h"
 #include "main/frame_loop.h"
 #include "main/frame_pacer.h"
 #include "player/player.h"
@@ -271,8 +272,11 @@ int SDL_RenderFillRects(SDL_Renderer* r, const SDL_Rect* rects, int n) {
   if (rec.swallow) return 0;
   return real_SDL_RenderFillRects(r, rects, n);
 }
-SDL_Surface* TTF_RenderUTF8_Blended(TTF_Font* font, const char* text, SDL_Color fg) {
-  REAL(TTF_RenderUTF8_Blended);
+// The kit reaches SDL_ttf through its table of calls (sdl_libraries.h), loaded at run
+// time: once the kit has started, the benchmark puts this in the table and keeps the
+// library's own call.
+decltype(&TTF_RenderUTF8_Blended) real_TTF_RenderUTF8_Blended = nullptr;
+SDL_Surface* recordingTtfRender(TTF_Font* font, const char* text, SDL_Color fg) {
   if (rec.on) {
     Op o = op(OP_TEXT);
     o.font = font;
@@ -313,7 +317,6 @@ void plainFrame() {
   REAL(SDL_RenderGeometry);
   REAL(SDL_RenderFillRect);
   REAL(SDL_RenderFillRects);
-  REAL(TTF_RenderUTF8_Blended);
   REAL(SDL_DestroyTexture);
   SDL_Renderer* r = sdlKitRenderer();
   for (const Op& o : rec.ops) {
@@ -344,7 +347,8 @@ void plainFrame() {
         // A plain routine rasterises the texts that changed, as the kit did.
         SDL_Color fg{static_cast<Uint8>(o.a), static_cast<Uint8>(o.a >> 8), static_cast<Uint8>(o.a >> 16),
                      static_cast<Uint8>(o.a >> 24)};
-        if (SDL_Surface* s = real_TTF_RenderUTF8_Blended(o.font, o.text.c_str(), fg)) {
+        if (SDL_Surface* s = real_TTF_RenderUTF8_Blended ? real_TTF_RenderUTF8_Blended(o.font, o.text.c_str(), fg)
+                                                         : nullptr) {
           SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
           SDL_FreeSurface(s);
           if (t) real_SDL_DestroyTexture(t);
@@ -533,6 +537,11 @@ bool setUp() {
   if (ready) return true;
   resetWorld();
   if (startUp() != 0) return false;
+  sdlPrefetchWaitForText();
+  if (sdlTtf.RenderUTF8_Blended && sdlTtf.RenderUTF8_Blended != recordingTtfRender) {
+    real_TTF_RenderUTF8_Blended = sdlTtf.RenderUTF8_Blended;
+    sdlTtf.RenderUTF8_Blended = recordingTtfRender;
+  }
   kitRandSeed(25);
   sdlKitSetPadSource(noButtons);
   // The last stage of area 2 is about to begin: the next frame loads the final boss.
