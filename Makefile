@@ -2,6 +2,8 @@
 #   make run    install what building and playing need, build, start the game
 #   make test   install that and the test tools, build, run every test (plain and sanitized)
 #   make deb    build the Debian package (kakera_<version>_<arch>.deb in the build folder)
+#   make test-releases   the plain suite on Debian 13 and unstable, each in a root of its own
+#                        (RELEASES="debian13" for one); part of make test
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 FUZZ_BUILD ?= build-fuzz
@@ -9,8 +11,17 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
+# What other releases' roots, the web libraries and compiler results are kept in between runs.
+KAKERA_CACHE ?= $(HOME)/.cache/kakera
+export KAKERA_CACHE
+RELEASES ?= debian13 unstable
+# The test builds treat warnings as errors and keep compiler results (ccache, installed by
+# the test set-up) in the cache, keyed by content, so a fresh clone builds fast.
+TEST_CMAKE_FLAGS = -DKAKERA_WERROR=ON -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_DIR ?= $(KAKERA_CACHE)/ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
 
-.PHONY: all setup setup-test build run test test-plain test-san fuzz assets contact-sheet bench soak install deb clean
+.PHONY: all setup setup-test build run test test-plain test-san test-releases fuzz assets contact-sheet bench soak install deb clean
 
 all: build
 
@@ -30,12 +41,13 @@ run: build
 	./$(BUILD)/kakera
 
 test-plain: setup-test build
-	cmake $(BUILD)  # looks again for the test tools a play-only set-up left out
+	cmake $(BUILD) $(TEST_CMAKE_FLAGS)  # looks again for the test tools a play-only set-up left out
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja:
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAKERA_SANITIZE=ON -DKAKERA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAKERA_SANITIZE=ON -DKAKERA_BENCH=OFF \
+		$(TEST_CMAKE_FLAGS) $(CMAKE_FLAGS)
 
 # Leak detection is on for every sanitized test but these four. They start SDL's
 # renderer, which loads the system's OpenGL/EGL drivers and unloads them again at
@@ -53,7 +65,10 @@ test-san: setup-test $(SAN_BUILD)/build.ninja
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -R '$(SAN_NO_LEAK_TESTS)'
 
-test: test-plain test-san fuzz test-web
+test: test-plain test-san fuzz test-web test-releases
+
+test-releases: setup-test
+	bash scripts/releases.sh $(RELEASES)
 
 fuzz: setup-test
 	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
@@ -80,13 +95,14 @@ deb: build
 	@if command -v lintian >/dev/null; then lintian --fail-on error $(BUILD)/kakera_*.deb; fi
 
 # The game in a web browser: the page in $(WEB_BUILD)/site, the SDL family for WebAssembly
-# built once into $(WEB_BUILD)/libs and kept there.
+# built once into the cache and kept there, keyed by the script that builds it.
 WEB_BUILD ?= build-web
+WEB_LIBS ?= $(KAKERA_CACHE)/web-libs-$(shell sha256sum scripts/web/build-libs.sh | cut -c1-12)
 .PHONY: web test-web
 web:
 	@bash scripts/web/setup.sh
-	JOBS=$(JOBS) nice -n 10 bash scripts/web/build-libs.sh $(WEB_BUILD)/libs
-	JOBS=$(JOBS) bash scripts/web/build-game.sh $(WEB_BUILD)
+	JOBS=$(JOBS) nice -n 10 bash scripts/web/build-libs.sh $(WEB_LIBS)
+	JOBS=$(JOBS) WEB_LIBS=$(WEB_LIBS) bash scripts/web/build-game.sh $(WEB_BUILD)
 
 test-web: web
 	python3 tests/web/browser_test.py $(WEB_BUILD)/site

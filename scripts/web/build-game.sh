@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser page: build-game.sh <web build folder>. Uses the SDL family in
-# <folder>/libs (scripts/web/build-libs.sh), gathers the game's data in <folder>/data and
+# $WEB_LIBS, else <folder>/libs (scripts/web/build-libs.sh), gathers the game's data in <folder>/data and
 # leaves the page in <folder>/site: index.html, kakera.js, kakera.wasm, kakera.data, icon.png.
 set -euo pipefail
 
@@ -9,6 +9,7 @@ OUT=${1:?usage: build-game.sh <web build folder>}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 JOBS=${JOBS:-2}
+LIBS=${WEB_LIBS:-$OUT/libs}
 GAME_BUILD=${GAME_BUILD:-$OUT/game}
 SITE=${SITE:-$OUT/site}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -32,7 +33,7 @@ else
 fi
 
 emcmake cmake -S "$ROOT/web" -B "$GAME_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKAKERA_WEB_LIBS="$OUT/libs/prefix" -DKAKERA_WEB_DATA="$DATA" ${WEB_CMAKE_FLAGS:-} >/dev/null
+  -DKAKERA_WEB_LIBS="$LIBS/prefix" -DKAKERA_WEB_DATA="$DATA" ${WEB_CMAKE_FLAGS:-} >/dev/null
 cmake --build "$GAME_BUILD" -j "$JOBS"
 
 rm -rf "$SITE"

@@ -15,29 +15,14 @@ set -euo pipefail
 
 GAME=$(readlink -f "${1:?usage: desktop.sh path/to/kakera}")
 OUT="$(dirname "$GAME")/e2e-desktop"
-TITLE="ソラノカケラ"
 WAIT_SECONDS=60  # generous: the machine may be busy (a frame can take 200 ms then)
 
 mkdir -p "$OUT"
 rm -rf "${OUT:?}"/*
-
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "desktop.sh: FAIL: $*" >&2
-  if [ -f "$OUT/game.log" ]; then
-    echo "--- game output ---" >&2
-    cat "$OUT/game.log" >&2
-  fi
-  exit 1
-}
+E2E_NAME=desktop.sh
+LOG_DIR=$OUT
+# shellcheck source=lib/x11.sh
+source "$(dirname "$0")/lib/x11.sh"
 
 # --- 4 first: it needs no display -------------------------------------------------------
 mkdir -p "$OUT/alone"
@@ -52,16 +37,7 @@ grep -q "image/, sound/ and text/" "$OUT/alone/out.log" || fail "the message doe
 grep -q "reinstall" "$OUT/alone/out.log" || fail "the message does not say what to do"
 echo "desktop.sh: alone: exit status 1, $(head -n1 "$OUT/alone/out.log")"
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
-  [ -s "$OUT/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+start_xvfb 1920x1080x24 || fail "no X display"
 export SDL_AUDIODRIVER=dummy
 
 start_game() {  # extra environment assignments as arguments; started from another folder
@@ -89,11 +65,9 @@ find_window() {
 shoot() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root "$OUT/root.png" 2>/dev/null || true
-  convert "$OUT/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+  im "$OUT/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
 }
 
-# Mean of a region of a picture (0..1): $1 picture, $2 geometry WxH+X+Y, $3 channel expression.
-mean_of() { convert "$1" -crop "$2" +repage -format "%[fx:mean.$3]" info: 2>/dev/null || echo 0; }
 
 # Frame picture geometry inside a window of $1 x $2: the frame scaled to fit, centred.
 frame_geometry() {
@@ -155,22 +129,22 @@ press() {
 frame_difference() {
   local pic=$1 w=$2 h=$3 geo
   geo=$(frame_geometry "$w" "$h")
-  convert "$pic" -crop "$geo" +repage -resize '160x90!' "$OUT/cmp-a.png"
-  convert "$OUT/reference.png" -resize '160x90!' "$OUT/cmp-b.png"
-  { compare -metric RMSE "$OUT/cmp-a.png" "$OUT/cmp-b.png" null: 2>&1 || true; } | sed -E 's/.*\((.*)\).*/\1/'
+  im "$pic" -crop "$geo" +repage -resize '160x90!' "$OUT/cmp-a.png"
+  im "$OUT/reference.png" -resize '160x90!' "$OUT/cmp-b.png"
+  { im_compare -metric RMSE "$OUT/cmp-a.png" "$OUT/cmp-b.png" null: 2>&1 || true; } | sed -E 's/.*\((.*)\).*/\1/'
 }
 
 bars_black() {
   local pic=$1 w=$2 h=$3 fw fh ox oy
   IFS='x+' read -r fw fh ox oy < <(frame_geometry "$w" "$h")
   if [ "$oy" -gt 2 ]; then
-    awk -v m="$(convert "$pic" -crop "${w}x$((oy - 1))+0+0" +repage -format '%[fx:maxima]' info:)" \
+    awk -v m="$(im "$pic" -crop "${w}x$((oy - 1))+0+0" +repage -format '%[fx:maxima]' info:)" \
       'BEGIN { exit !(m < 0.05) }' || return 1
-    awk -v m="$(convert "$pic" -crop "${w}x$((oy - 1))+0+$((oy + fh + 1))" +repage -format '%[fx:maxima]' info:)" \
+    awk -v m="$(im "$pic" -crop "${w}x$((oy - 1))+0+$((oy + fh + 1))" +repage -format '%[fx:maxima]' info:)" \
       'BEGIN { exit !(m < 0.05) }' || return 1
   fi
   if [ "$ox" -gt 2 ]; then
-    awk -v m="$(convert "$pic" -crop "$((ox - 1))x${h}+0+0" +repage -format '%[fx:maxima]' info:)" \
+    awk -v m="$(im "$pic" -crop "$((ox - 1))x${h}+0+0" +repage -format '%[fx:maxima]' info:)" \
       'BEGIN { exit !(m < 0.05) }' || return 1
   fi
   return 0
@@ -223,7 +197,7 @@ xdotool windowsize "$WIN" 1280 720
 xdotool windowmove "$WIN" "$HOME_X" "$HOME_Y"
 expect_whole_frame "$WIN" paused-1280x720 1280 720
 shoot "$WIN" "$OUT/back.png"
-[ "$(compare -metric AE "$OUT/back.png" "$OUT/reference.png" null: 2>&1 || true)" = 0 ] ||
+[ "$(pixels_differing "$OUT/back.png" "$OUT/reference.png")" = 0 ] ||
   fail "back at 1280x720 the picture is not the frame it showed before (see $OUT/back.png)"
 
 press "$WIN" F11

@@ -24,7 +24,11 @@ for f in bin/kakera lib/kakera/kakera lib/kakera/image/fighter00.png lib/kakera/
   [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 desktop-file-validate "$prefix/share/applications/$app.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >/dev/null
+if ! appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" >"$work/appstream.log" 2>&1; then
+  echo "the AppStream file does not validate:"
+  cat "$work/appstream.log"
+  exit 1
+fi
 
 # A display of our own.
 Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp 5>"$work/display" 2>/dev/null &

@@ -39,9 +39,18 @@ done
 [ ! -e "$root/usr/bin/kakera" ] || fail "the package has a second command in /usr/bin"
 zcat "$root/usr/share/man/man6/kakera.6.gz" | grep -q "^\.SH SYNOPSIS" || fail "the manual page is not one"
 
+# In a throw-away root of another release (scripts/releases.sh) the package is installed
+# for real, with dpkg, and removed again at the end; elsewhere it is only unpacked.
+game="$root/usr/games/kakera"
+if [ -n "${KAKERA_RELEASE_ROOT:-}" ]; then
+  dpkg -i "$deb" >"$WORK/dpkg.log" 2>&1 || fail "the package does not install: $(cat "$WORK/dpkg.log")"
+  trap 'dpkg --purge kakera >/dev/null 2>&1 || true; cleanup' EXIT
+  game=/usr/games/kakera
+fi
+
 start_xvfb || fail "no display"
 cd "$WORK"  # any working folder: the game finds its files beside itself
-SDL_AUDIODRIVER=dummy "$root/usr/games/kakera" >"$WORK/game.log" 2>&1 &
+SDL_AUDIODRIVER=dummy "$game" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 WIN=$(find_game_window "$GAME_PID") || fail "the unpacked game opened no window"
 sleep 0.5

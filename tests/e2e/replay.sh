@@ -51,8 +51,8 @@ sleep 4  # into the stage: the fighter flies and shoots
 import -window root -crop "1280x720+${X}+${Y}" "$WORK/a.png" 2>/dev/null || fail "no screenshot"
 sleep 0.7
 import -window root -crop "1280x720+${X}+${Y}" "$WORK/b.png" 2>/dev/null || fail "no screenshot"
-changed=$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
-[ "${changed%% *}" -gt 1000 ] 2>/dev/null || fail "the picture did not move during the replay ($changed pixels changed)"
+changed=$(pixels_differing "$WORK/a.png" "$WORK/b.png")
+[ "$changed" -gt 1000 ] || fail "the picture did not move during the replay ($changed pixels changed)"
 wait_for_exit "$GAME_PID" 60 || fail "the replay did not end by itself"
 GAME_PID=""
 [ "$STATUS" = 0 ] || fail "the replay ended with status $STATUS"

@@ -20,23 +20,10 @@ NO_DISPLAY_LINE="kakera: no display to open a window on; start the game from a d
 mkdir -p "$OUT"
 rm -rf "${OUT:?}"/*
 mkdir -m 700 "$OUT/runtime"  # an empty runtime folder: no Wayland compositor to find
-
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "start_faults.sh: FAIL: $*" >&2
-  for log in "$OUT"/*.log; do
-    [ -f "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-  done
-  exit 1
-}
+E2E_NAME=start_faults.sh
+LOG_DIR=$OUT
+# shellcheck source=lib/x11.sh
+source "$(dirname "$0")/lib/x11.sh"
 
 # lines_with FILE TEXT: how many lines of FILE contain TEXT.
 lines_with() { grep -cF -- "$2" "$1" || true; }
@@ -54,15 +41,7 @@ elapsed_ms=$((($(date +%s%N) - began) / 1000000))
 echo "start_faults.sh: no display: status 255 after ${elapsed_ms} ms: $NO_DISPLAY_LINE"
 
 # --- 2: a window without OpenGL and without sound ------------------------------------
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
-  [ -s "$OUT/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+start_xvfb 1920x1080x24 -br || fail "no X display"
 
 SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 \
   SDL_AUDIODRIVER=no-such-driver "$GAME" >"$OUT/fallback.log" 2>&1 &
@@ -74,7 +53,7 @@ for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before it showed a picture"
   WIN=$(xdotool search --onlyvisible --name . 2>/dev/null | head -n 1 || true)
   if [ -n "$WIN" ] && import -window root "$OUT/fallback.png" 2>/dev/null; then
-    spread=$(convert "$OUT/fallback.png" -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0)
+    spread=$(spread_of "$OUT/fallback.png")
     awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
   fi
   WIN=""

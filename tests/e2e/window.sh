@@ -9,40 +9,16 @@ set -euo pipefail
 
 GAME=$(readlink -f "${1:?usage: window.sh path/to/kakera}")
 OUT="$(dirname "$GAME")/e2e-window"
-TITLE="ソラノカケラ"
 WAIT_SECONDS=60  # generous: the CI machine may be busy
 
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png "$OUT"/*.log "$OUT"/display
+E2E_NAME=window.sh
+LOG_DIR=$OUT
+# shellcheck source=lib/x11.sh
+source "$(dirname "$0")/lib/x11.sh"
 
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-
-fail() {
-  echo "window.sh: FAIL: $*" >&2
-  if [ -f "$OUT/game.log" ]; then
-    echo "--- game output ---" >&2
-    cat "$OUT/game.log" >&2
-  fi
-  exit 1
-}
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$OUT/display" 2>"$OUT/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
-  [ -s "$OUT/display" ] && break
-  kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$OUT/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$OUT/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(tr -d '[:space:]' <"$OUT/display")"
+start_xvfb 1920x1080x24 || fail "no X display"
 # No sound card on a test machine: SDL's dummy audio keeps the game's sound path running.
 export SDL_AUDIODRIVER=dummy
 
@@ -108,7 +84,7 @@ wait_for_picture() {
     import -window root "$shot" 2>/dev/null || true
     if [ -s "$shot" ]; then
       local spread
-      spread=$(convert "$shot" -crop "1280x720+${x}+${y}" +repage -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0)
+      spread=$(spread_of "$shot" "1280x720+${x}+${y}")
       if awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }'; then return 0; fi
     fi
     sleep 0.5

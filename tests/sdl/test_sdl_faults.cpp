@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "child_process.h"
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_kit_internal.h"
@@ -88,23 +89,28 @@ void writeFile(const std::string& name, const std::string& bytes) {
 // --- no display ---------------------------------------------------------------------
 // DISPLAY and WAYLAND_DISPLAY gone, as in a terminal without a desktop session. An empty
 // runtime folder keeps SDL from finding a Wayland compositor through its default socket.
+// Each case runs in a process of its own with that environment set before SDL starts.
 class SdlFaultNoDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string runtime = std::string(KAKERA_BINARY_DIR) + "/sdl_faults_empty_runtime";
-    mkdir(runtime.c_str(), 0700);
-    runtime_.emplace("XDG_RUNTIME_DIR", runtime.c_str());
-    // SDL on its own must end up on a driver that shows nothing; a machine whose
-    // console SDL can draw on (KMSDRM) has a display after all.
-    EnvVar noDriver("SDL_VIDEODRIVER", nullptr);
-    ASSERT_EQ(SDL_VideoInit(nullptr), 0) << SDL_GetError();
-    std::string chosen = SDL_GetCurrentVideoDriver();
-    SDL_VideoQuit();
-    if (chosen != "offscreen" && chosen != "dummy") GTEST_SKIP() << "SDL reaches a display here: " << chosen;
+    if (childCase() >= 0) return;  // the parent made the environment
+    // With X11 and Wayland gone SDL could still draw on the console (KMSDRM): a machine
+    // with a GPU device has a display after all.
+    if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "SDL may reach a display through /dev/dri here";
+    mkdir(RUNTIME.c_str(), 0700);
   }
-  EnvVar display_{"DISPLAY", nullptr};
-  EnvVar wayland_{"WAYLAND_DISPLAY", nullptr};
-  std::optional<EnvVar> runtime_;
+  // The environment of a case, the video driver being the case's own (nullptr: not set).
+  static void expectCase(int i, const char* videoDriver) {
+    expectChildPasses(i, {{"DISPLAY", nullptr},
+                          {"WAYLAND_DISPLAY", nullptr},
+                          {"XDG_RUNTIME_DIR", RUNTIME.c_str()},
+                          {"SDL_VIDEODRIVER", videoDriver},
+                          // The software renderer's window picture in memory, not in an OpenGL
+                          // texture: Mesa keeps a few allocations for the life of the process,
+                          // which the leak checker reports.
+                          {"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
+  }
+  static inline const std::string RUNTIME = std::string(KAKERA_BINARY_DIR) + "/sdl_faults_empty_runtime";
 };
 
 TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
@@ -120,13 +126,8 @@ TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
       {"dummy", SdlRendererMode::Accelerated, true},   // what the tests ask for
       {"offscreen", SdlRendererMode::Software, true},
   };
-  // The software renderer's window picture in memory, not in an OpenGL texture: Mesa
-  // keeps a few allocations for the life of the process, which the leak checker reports.
-  EnvVar framebuffer("SDL_FRAMEBUFFER_ACCELERATION", "0");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + (c.videoDriver ? c.videoDriver : "(unset)") + " mode " +
-                 std::to_string(static_cast<int>(c.mode)));
-    EnvVar driver("SDL_VIDEODRIVER", c.videoDriver);
+  if (int i = childCase(); i >= 0) {
+    const Case& c = cases[i];
     sdlKitSetRendererMode(c.mode);
     testing::internal::CaptureStderr();
     int status = kitInit();
@@ -135,7 +136,7 @@ TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
       EXPECT_EQ(status, 0) << err;
       EXPECT_EQ(linesWith(err, "no display"), 0) << err;
       kitEnd();
-      continue;
+      return;
     }
     EXPECT_EQ(status, -1);
     EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
@@ -146,17 +147,26 @@ TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
     EXPECT_EQ(sdlKitRenderer(), nullptr);
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_EQ(winPumpMessages(), -1);
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + (cases[i].videoDriver ? cases[i].videoDriver : "(unset)") +
+                 " mode " + std::to_string(static_cast<int>(cases[i].mode)));
+    expectCase(i, cases[i].videoDriver);
   }
 }
 
 TEST_F(SdlFaultNoDisplay, TheGameEndsWithTheFailureStatus) {
-  EnvVar driver("SDL_VIDEODRIVER", nullptr);
-  sdlKitSetRendererMode(SdlRendererMode::Accelerated);  // as the game starts: a window
-  testing::internal::CaptureStderr();
-  int status = gameMain();
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, EXIT_FAILURE_STATUS);
-  EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
+  if (childCase() >= 0) {
+    sdlKitSetRendererMode(SdlRendererMode::Accelerated);  // as the game starts: a window
+    testing::internal::CaptureStderr();
+    int status = gameMain();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, EXIT_FAILURE_STATUS);
+    EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
+    return;
+  }
+  expectCase(0, nullptr);
 }
 
 // --- renderers ----------------------------------------------------------------------
@@ -168,10 +178,7 @@ TEST(SdlFaultRenderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
       {"dummy", nullptr},                           // a driver without any GPU
       {"offscreen", "/nonexistent/libEGL.so.1"},    // OpenGL that cannot be loaded
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.videoDriver);
-    EnvVar driver("SDL_VIDEODRIVER", c.videoDriver);
-    EnvVar egl("SDL_VIDEO_EGL_DRIVER", c.eglLibrary);
+  if (int i = childCase(); i >= 0) {
     sdlKitSetRendererMode(SdlRendererMode::Accelerated);
     testing::internal::CaptureStderr();
     int status = kitInit();
@@ -197,6 +204,11 @@ TEST(SdlFaultRenderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
     gfxPresent();
     EXPECT_EQ(winPumpMessages(), 0);
     kitEnd();
+    return;
+  }
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    SCOPED_TRACE(cases[i].videoDriver);
+    expectChildPasses(i, {{"SDL_VIDEODRIVER", cases[i].videoDriver}, {"SDL_VIDEO_EGL_DRIVER", cases[i].eglLibrary}});
   }
 }
 
@@ -250,10 +262,17 @@ TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
       // ALSA, whose library also writes its own errors to stderr: only our line shows.
       {"alsa", "AUDIODEV", "no-such-pcm", "Sound off: the audio device could not be opened ("},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.audioDriver);
-    EnvVar audio("SDL_AUDIODRIVER", c.audioDriver);
-    EnvVar device(c.deviceVar, c.device);
+  const int n = static_cast<int>(std::size(cases));
+  for (int i = 0; childCase() < 0 && i <= n; ++i) {
+    SCOPED_TRACE(i < n ? cases[i].audioDriver : "dummy");
+    if (i < n)
+      expectChildPasses(i, {{"SDL_AUDIODRIVER", cases[i].audioDriver}, {cases[i].deviceVar, cases[i].device}});
+    else
+      expectChildPasses(i, {{"SDL_AUDIODRIVER", "dummy"}});
+  }
+  if (childCase() < 0) return;
+  if (childCase() < n) {
+    const Case& c = cases[childCase()];
     sdlKitSetRendererMode(SdlRendererMode::Offscreen);
     testing::internal::CaptureStderr();
     ASSERT_EQ(kitInit(), 0);
@@ -281,9 +300,9 @@ TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
     // A file that is not there is still a missing file.
     EXPECT_EQ(sndLoad("missing.wav", 1), -1);
     kitEnd();
+    return;
   }
-  // With a device again, the next start has sound.
-  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  // With a device, a start has sound.
   sdlKitSetRendererMode(SdlRendererMode::Offscreen);
   ASSERT_EQ(kitInit(), 0);
   EXPECT_TRUE(sdlKitAudioOpen());

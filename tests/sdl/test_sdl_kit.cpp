@@ -3,6 +3,8 @@
 // pixels read back from the software renderer for the drawing rules.
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -598,22 +600,21 @@ TEST(SdlKitWindow, ClosingTheWindowEndsThePump) {
 }
 
 TEST(SdlKitWindow, NoDisplayMeansKitInitFails) {
-  const char* old = std::getenv("SDL_VIDEODRIVER");
-  std::string saved = old ? old : "";
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  if (childCase() < 0) {  // SDL reads the driver's name once in a process: a process of its own
+    expectChildPasses(0, {{"SDL_VIDEODRIVER", "no-such-driver"}});
+    return;
+  }
   sdlKitSetRendererMode(SdlRendererMode::Accelerated);
   EXPECT_EQ(kitInit(), -1);
-  if (old)
-    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_VIDEODRIVER");
   // Drawing without a started kit does nothing and does not crash.
   gfxClear();
   gfxRect(0, 0, 10, 10, gfxColor(1, 2, 3), 1, 1);
   gfxPresent();
   EXPECT_EQ(gfxLoadImage("white.png"), -1);
-  // And a start after that works.
+  // And a start after that works, with a driver that is there.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);  // over the variable
   ASSERT_EQ(kitInit(), 0);
   kitEnd();
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_mixer.h>  // its own names for its types: they changed between releases
 
 #include <cstdint>
 
@@ -92,9 +93,6 @@ void sdlSoundSettle();   // waits for the device and shows its "Sound off" line,
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);
 
 // Pictures and sound effects decoded, and the sound opened, on a second thread during kitInit (sdl_prefetch.cpp).
-struct Mix_Chunk;
-struct _Mix_Music;
-using Mix_Music = _Mix_Music;
 bool sdlPrefetchStart();  // lists image/ and sound/ and starts the thread, which loads SDL_ttf and opens the sound too
 void sdlPrefetchJoin();                               // waits until the decoding is done
 void sdlPrefetchWaitForText();                        // waits until the thread has loaded SDL_ttf (or not)

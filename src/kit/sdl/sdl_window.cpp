@@ -238,12 +238,25 @@ void startPads() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logf("Game pads unavailable: %s", SDL_GetError());
 }
 
+bool rendererIsSoftware(const SDL_RendererInfo& info) {
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
+}
+
 // The window's renderer: the accelerated one, else the software one, with one line on
 // stderr when it falls back or when neither can be made.
 SDL_Renderer* createWindowRenderer() {
   char accelerated[256] = "";  // why the accelerated renderer failed
   if (win.mode == SdlRendererMode::Accelerated) {
-    if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED)) return r;
+    // Some SDL releases (SDL2 over SDL3) hand back the software renderer when no GPU can
+    // be had instead of failing: the renderer is asked what it is.
+    if (SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED)) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRendererInfo(r, &info) != 0 || !rendererIsSoftware(info)) return r;
+      win.mode = SdlRendererMode::Software;
+      std::fprintf(stderr, "kakera: no accelerated renderer (SDL gave its %s renderer); using the software renderer\n",
+                   info.name ? info.name : "software");
+      return r;
+    }
     std::snprintf(accelerated, sizeof accelerated, "%s", SDL_GetError());
     win.mode = SdlRendererMode::Software;
   }
@@ -256,6 +269,18 @@ SDL_Renderer* createWindowRenderer() {
   else if (!r)
     std::fprintf(stderr, "kakera: no renderer for the window: software (%s)\n", SDL_GetError());
   return r;
+}
+
+constexpr const char* NO_DISPLAY_LINE =
+    "kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY";
+
+// The environment names a display: an X server or a Wayland compositor.
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 // SDL falls back to its "offscreen" or "dummy" video driver when it finds no display,
@@ -447,13 +472,25 @@ int kitInit() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "kakera: SDL could not start: %s\n", SDL_GetError());
+  // The off-screen mode needs no display: SDL2 falls back to a driver that shows nothing
+  // by itself, SDL3 fails instead, so that driver is asked for by name.
+  const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool driverAsked = askedDriver && *askedDriver;
+  const bool driverSet = win.mode == SdlRendererMode::Offscreen && !driverAsked;
+  if (driverSet) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (driverSet) SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a later start in a window chooses again
+  if (started != 0) {
+    // SDL3 fails here where SDL2 started on a driver that shows nothing (below).
+    if (!driverAsked && !displayNamed())
+      std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
+    else
+      std::fprintf(stderr, "kakera: SDL could not start: %s\n", SDL_GetError());
+    SDL_Quit();
     return -1;
   }
   if (noDisplayForTheWindow()) {
-    std::fprintf(stderr,
-                 "kakera: no display to open a window on; start the game from a desktop session, or set DISPLAY\n");
+    std::fprintf(stderr, "%s\n", NO_DISPLAY_LINE);
     SDL_Quit();
     return -1;
   }

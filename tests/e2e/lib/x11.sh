@@ -1,30 +1,70 @@
 # Helpers for the end-to-end scripts that drive the game in an X display of their
 # own. Sourced after setting E2E_NAME; gives a scratch folder WORK, removed on exit
 # with the game (GAME_PID) and Xvfb (XVFB_PID) stopped, and fail, which prints the
-# scripts' logs (WORK/*.log).
+# scripts' logs (LOG_DIR/*.log, LOG_DIR being WORK unless the script sets it).
+# The picture helpers work with ImageMagick 6 (convert, compare) and 7 (magick).
 TITLE="ソラノカケラ"
 WORK=$(mktemp -d)
+LOG_DIR=${LOG_DIR:-$WORK}
 XVFB_PID=""
 GAME_PID=""
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 fail() {
   echo "$E2E_NAME: FAIL: $*" >&2
-  for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  for f in "$LOG_DIR"/*.log; do [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
   exit 1
 }
 
 # Starts Xvfb on a free display (it picks the number itself) and exports DISPLAY.
+# $1: the screen (default 1280x720x24); further arguments go to Xvfb.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+  local screen=${1:-1280x720x24}
+  [ $# -gt 0 ] && shift
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
-  for _ in $(seq 1 300); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+  for _ in $(seq 1 600); do
+    [ -s "$WORK/display" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
   [ -s "$WORK/display" ] || { echo "Xvfb did not start: $(cat "$WORK/xvfb.log")" >&2; return 1; }
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+}
+
+if command -v magick >/dev/null 2>&1; then
+  im() { magick "$@"; }
+  im_compare() { magick compare "$@"; }
+else
+  im() { convert "$@"; }
+  im_compare() { compare "$@"; }
+fi
+
+# Mean of one channel of a region of a picture, 0..1: $1 picture, $2 geometry WxH+X+Y,
+# $3 the channel (red, green, blue or r, g, b).
+mean_of() { im "$1" -crop "$2" +repage -format "%[fx:mean.${3:0:1}]" info: 2>/dev/null || echo 0; }
+
+# Largest channel value less the smallest over a picture (or a region, $2), 0..1.
+spread_of() {
+  if [ -n "${2:-}" ]; then
+    im "$1" -crop "$2" +repage -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0
+  else
+    im "$1" -format '%[fx:maxima-minima]' info: 2>/dev/null || echo 0
+  fi
+}
+
+# How many pixels differ between two pictures, as a whole number (-1: not comparable).
+# ImageMagick 6 prints an integer, 7 may print a decimal or an exponent.
+pixels_differing() {
+  local out
+  out=$(im_compare -metric AE "$1" "$2" null: 2>&1 || true)
+  out=${out%%[ (]*}
+  printf '%.0f\n' "$out" 2>/dev/null || echo -1
 }
 
 # Prints the id of the game's window once it is mapped (the game's pid in $1), or fails.
