@@ -65,7 +65,14 @@ test-san: setup-test $(SAN_BUILD)/build.ninja
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS) -R '$(SAN_NO_LEAK_TESTS)'
 
-test: test-plain test-san fuzz test-web test-releases
+# The other releases' roots are made (when missing) in the background from the start:
+# mostly downloading and unpacking, which the builds beside it hardly feel.
+test: setup-test
+	@mkdir -p $(BUILD)
+	@echo "make test: making any missing release roots in the background ($(BUILD)/release-roots.log)"
+	@bash scripts/releases.sh --roots $(RELEASES) >$(BUILD)/release-roots.log 2>&1 &
+	$(MAKE) test-plain test-san fuzz test-web
+	$(MAKE) test-releases
 
 test-releases: setup-test
 	bash scripts/releases.sh $(RELEASES)

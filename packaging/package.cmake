@@ -22,6 +22,8 @@ install(FILES ${KAKERA_PACKAGING}/copyright DESTINATION share/doc/kakera)
 install(PROGRAMS ${KAKERA_PACKAGING}/kakera-launcher.sh DESTINATION games RENAME kakera
   COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/changelog.gz DESTINATION share/doc/kakera COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${KAKERA_PACKAGING}/lintian-overrides DESTINATION share/lintian/overrides RENAME kakera
+  COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kakera)

@@ -67,6 +67,11 @@ root_of() {
   if [ -f "$root/.made" ]; then echo "$root"; return 0; fi
   command -v mmdebstrap >/dev/null || bash "$SRC/scripts/setup.sh" --test >&2
   mkdir -p "$CACHE/roots"
+  # One maker at a time (make test starts making the roots early, in the background):
+  # a second caller waits for the first and takes its root.
+  exec {lock}>"$CACHE/roots/.lock-$release"
+  flock "$lock"
+  if [ -f "$root/.made" ]; then flock -u "$lock"; echo "$root"; return 0; fi
   tmp=$CACHE/roots/.making-$release-$key
   rm -rf "$tmp"
   log "making the $release root ($suite from $MIRROR); kept in $root" >&2
@@ -75,12 +80,13 @@ root_of() {
   # shellcheck disable=SC2086
   mmdebstrap $ROOT_MAKING \
     --aptopt='Acquire::Check-Valid-Until "false"' \
-    --customize-hook='copy-in "'"$SRC"'/scripts/setup.sh" /root' \
+    --customize-hook='copy-in "'"$SRC"'/scripts/setup.sh" "'"$SRC"'/scripts/lib" /root' \
     --customize-hook='chroot "$1" bash /root/setup.sh --test' \
     --customize-hook='chroot "$1" apt-get clean' \
     "$suite" "$tmp" "$MIRROR" >"$CACHE/roots/$release.log" 2>&1 || {
       tail -n 40 "$CACHE/roots/$release.log" >&2
       rm -rf "$tmp"
+      flock -u "$lock"
       echo "releases: the $release root could not be made (log: $CACHE/roots/$release.log)" >&2
       return 1
     }
@@ -88,6 +94,7 @@ root_of() {
   # Roots of this release made from something older go.
   find "$CACHE/roots" -maxdepth 1 -name "$release-*" ! -name "$release-$key" -exec rm -rf {} +
   mv "$tmp" "$root"
+  flock -u "$lock"
   log "the $release root made in $((SECONDS - start)) s" >&2
   echo "$root"
 }

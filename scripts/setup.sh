@@ -35,18 +35,15 @@ for arg in "$@"; do
 done
 [ "$test" = 1 ] && PACKAGES+=("${TEST_PACKAGES[@]}")
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-# Wait as long as the package manager is held by someone else (0 would fail at once).
-LOCK_WAIT=(-o DPkg::Lock::Timeout="${KAKERA_APT_LOCK_SECONDS:-3600}")
+# shellcheck source=lib/apt.sh
+source "$(dirname "$0")/lib/apt.sh"
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
 updated=0
 apt_update() {
   [ "$updated" = 1 ] && return 0
-  $SUDO apt-get "${LOCK_WAIT[@]}" update -qq
+  apt_get update -qq
   updated=1
 }
 
@@ -80,4 +77,4 @@ done
 
 echo "setup: installing ${missing[*]}"
 apt_update
-$SUDO apt-get "${LOCK_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -50,13 +50,12 @@ if ! apt-cache showsrc libsdl2 >/dev/null 2>&1 || [ -z "$(apt-cache showsrc libs
   need_update=1
 fi
 
+# shellcheck source=../lib/apt.sh
+source "$(dirname "$0")/../lib/apt.sh"
 if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ]; then
-  # apt-get waits for a lock another apt-get may hold: retry a few times.
-  for i in 1 2 3 4 5 6; do $SUDO apt-get update -qq && break; sleep 10; done
+  apt_get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "web setup: installing ${missing[*]}"
-  for i in 1 2 3 4 5 6; do
-    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" && break; sleep 10
-  done
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: CPack builds it from the build folder, lintian finds no error
-# in it, and unpacked into a throwaway root (dpkg-deb -x) it holds the command in
-# /usr/games, the game and its data in /usr/lib/kakera, the manual page, the
-# copyright and the desktop files; the unpacked game opens its window under Xvfb
-# and quits with status 0 on Esc.
+# and no warning in it, and unpacked into a throwaway root (dpkg-deb -x) it holds the
+# command in /usr/games, the game and its data in /usr/lib/kakera, the manual page, the
+# copyright and the desktop files; the game opens its window under Xvfb and quits with
+# status 0 on Esc (in another release's root, scripts/releases.sh, installed with dpkg).
 #
 # Usage: tests/e2e/package.sh path/to/kakera (in the build folder)
 set -euo pipefail
@@ -24,8 +24,8 @@ for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in the games section"
 
-lintian --no-tag-display-limit "$deb" >"$WORK/lintian.log" 2>&1 || true
-if grep -q "^E: " "$WORK/lintian.log"; then fail "lintian reports errors"; fi
+lintian --tag-display-limit 0 "$deb" >"$WORK/lintian.log" 2>&1 || true
+if grep -qE "^(E|W): " "$WORK/lintian.log"; then fail "lintian reports errors or warnings"; fi
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"
@@ -58,4 +58,4 @@ press "$WIN" Escape
 wait_for_exit "$GAME_PID" 30 || fail "the unpacked game did not quit"
 GAME_PID=""
 [ "$STATUS" = 0 ] || fail "the unpacked game quit with status $STATUS"
-echo "package.sh: $(basename "$deb"): lintian $(grep -c '^W: ' "$WORK/lintian.log" || true) warnings, no errors; the unpacked game quit with status 0"
+echo "package.sh: $(basename "$deb"): lintian $(lintian --version) with no warning or error; the game quit with status 0"
