@@ -34,11 +34,15 @@ fi
 log() { echo "releases: $*"; }
 
 # Runs a command in a root: private mounts and process space, so everything it started
-# (Xvfb, a game) ends with it and nothing stays mounted. The source is at /src.
+# (Xvfb, a game) ends with it and nothing stays mounted. The source is at /src. Without
+# ROOT_NETWORK=1 it has no network either: the machine's own X servers and compositors
+# (reached through abstract sockets, which follow the network) stay out of its tests.
 in_root() {
-  local root=$1 release=$2; shift 2
+  local root=$1 release=$2 net=--net; shift 2
+  [ "${ROOT_NETWORK:-0}" = 1 ] && net=""
   mkdir -p "$CACHE/ccache-$release"
-  unshare --mount --pid --fork --kill-child -- bash -euc '
+  # shellcheck disable=SC2086
+  unshare --mount --pid --fork --kill-child $net -- bash -euc '
     root=$1 src=$2 ccache=$3; shift 3
     mount --make-rprivate /
     mount -t proc proc "$root/proc"
@@ -104,10 +108,11 @@ run_release() {
   local release=$1 root start=$SECONDS
   root=$(root_of "$release")
   log "$release: $(in_root "$root" "$release" sh -c '. /etc/os-release; echo "$PRETTY_NAME"; gcc --version | head -n1; pkg-config --modversion sdl2 SDL2_mixer | tr "\n" " "')"
+  # What the set-up gained since the root was made (usually nothing), from the archive.
+  ROOT_NETWORK=1 in_root "$root" "$release" bash -c 'cd /src && bash scripts/setup.sh --test'
   in_root "$root" "$release" bash -euc '
     release=$1
     cd /src
-    bash scripts/setup.sh --test   # nothing to install: the root was made with it
     cmake -S . -B "build-$release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAKERA_WERROR=ON \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
     cmake --build "build-$release" -j "$JOBS"
@@ -128,9 +133,9 @@ if [ "${1:-}" = "--shell" ] || [ "${1:-}" = "--run" ]; then
   shift 2
   root=$(root_of "$release")
   if [ "$what" = --shell ]; then
-    in_root "$root" "$release" bash -c 'cd /src && exec bash -i'
+    ROOT_NETWORK=1 in_root "$root" "$release" bash -c 'cd /src && exec bash -i'
   else
-    in_root "$root" "$release" bash -c 'cd /src && exec "$@"' run "$@"
+    ROOT_NETWORK=1 in_root "$root" "$release" bash -c 'cd /src && exec "$@"' run "$@"
   fi
   exit
 fi

@@ -407,7 +407,10 @@ void bounceWanderers(int32_t a) {
   IndexSet near = enemyGrid.query(span);
   for (int32_t b = near.next(0); b >= 0; b = near.next(b + 1)) {
     const PlacedBox& pb = placedBoxes[b];
-    if (!(singleAxisWithin(ax - pb.x, halfW + pb.halfW) & singleAxisWithin(ay - pb.y, halfH + pb.halfH))) continue;
+    // Both axes decided in one branch (& on the two answers as numbers, not &&).
+    if ((static_cast<int>(singleAxisWithin(ax - pb.x, halfW + pb.halfW)) &
+         static_cast<int>(singleAxisWithin(ay - pb.y, halfH + pb.halfH))) == 0)
+      continue;
     const EnemySlot& eb = enemies[b];
     if (b == a || pairCooldown.at(a, b) >= 1 || eb.state == ENEMY_FREE || eb.kind == KIND_PROJECTILE ||
         eb.safeTimer >= 1)

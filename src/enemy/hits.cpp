@@ -348,7 +348,8 @@ void testEnemyHits(int32_t i) {
     for (int32_t j = near.next(0); j >= 0; j = near.next(j + 1)) {
       const ShotBox& box = boxes[j];
       // One branch for the three tests (a box no longer used keeps its old numbers).
-      if (!(box.used & axisWithin(ex - box.cx, halfW + box.halfW) & axisWithin(ey - box.cy, halfH + box.halfH))) {
+      if ((static_cast<int>(box.used) & static_cast<int>(axisWithin(ex - box.cx, halfW + box.halfW)) &
+           static_cast<int>(axisWithin(ey - box.cy, halfH + box.halfH))) == 0) {
         if (box.used && shieldEntry && box.beam && shots[j].tracking == 0) shots[j].tracking = 1;  // nothing holds the beam back here
         continue;
       }

@@ -279,8 +279,8 @@ class BatchedDrawing : public ::testing::Test {
     ASSERT_TRUE(started);
     for (int handle : {p.soft, p.solid, p.blocks, p.strip, p.big, p.font, p.bold, p.glow}) ASSERT_GT(handle, 0);
   }
-  std::vector<uint32_t> drawn(const Scene& s, bool batched) {
-    sdlKitSetBatching(batched ? SdlBatching::Everything : SdlBatching::Off);
+  std::vector<uint32_t> drawn(const Scene& s, SdlBatching how) {
+    sdlKitSetBatching(how);
     gfxSetBackground(0, 0, 0, 0);
     gfxClear();
     s.draw(p);
@@ -294,13 +294,27 @@ class BatchedDrawing : public ::testing::Test {
 bool BatchedDrawing::started = false;
 Pictures BatchedDrawing::p{};
 
+// SDL2 over SDL3 (sdl2-compat, versions from 2.30.50): its software renderer blends the
+// triangles of SDL_RenderGeometry with other rounding than its copies.
+bool sdlOverSdl3() {
+  SDL_version v;
+  SDL_GetVersion(&v);
+  return v.major == 2 && (v.minor > 32 || (v.minor >= 30 && v.patch >= 50));
+}
+
 TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
   const bool software = sdlKitRendererMode() != SdlRendererMode::Accelerated;
+  // Pictures on atlas pages in batches, as the accelerated renderer draws them; on the
+  // software renderer that is compared where SDL draws its triangles as its copies (SDL2
+  // itself); over SDL3 the software renderer is held to what the kit draws with it
+  // (pictures call by call, primitives in batches), and the atlas to the window test.
+  const SdlBatching batchedWay = software && sdlOverSdl3() ? SdlBatching::Auto : SdlBatching::Everything;
+  if (batchedWay == SdlBatching::Auto) std::printf("[ note ] SDL2 over SDL3: the software renderer's own way\n");
   int sceneNo = 0;
   for (const Scene& s : SCENES) {
     SCOPED_TRACE(s.name);
-    std::vector<uint32_t> plain = drawn(s, false);
-    std::vector<uint32_t> batched = drawn(s, true);
+    std::vector<uint32_t> plain = drawn(s, SdlBatching::Off);
+    std::vector<uint32_t> batched = drawn(s, batchedWay);
     long wrong = 0;
     int firstX = -1, firstY = -1;
     for (int y = 0; y < H; ++y)
@@ -320,7 +334,9 @@ TEST_F(BatchedDrawing, LooksAsDrawnCallByCall) {
     }
     ++sceneNo;
   }
-  EXPECT_GE(sdlAtlasPageCount(), 1) << "the batched scenes drew from atlas pages";
+  if (batchedWay == SdlBatching::Everything) {
+    EXPECT_GE(sdlAtlasPageCount(), 1) << "the batched scenes drew from atlas pages";
+  }
 }
 
 // The same picture drawn twice in one frame, between other drawing: the batch must
@@ -389,6 +405,15 @@ TEST_F(BatchedDrawing, TurnedSpritesDrawnAgainLookTheSame) {
     EXPECT_EQ(wrong, 0) << "first at " << first % W << "," << first / W << ": by SDL " << std::hex << bySdl[first]
                         << ", kept " << kept[first];
   }
-  EXPECT_GT(sdlTurnedKeptCount(), 20) << "parts drawn again are kept";
+  // Kept where they give SDL's own pixels: always with SDL2 itself; over SDL3, whose
+  // software renderer rounds a turned blend its own way, SDL turns every copy.
+  if (!sdlOverSdl3()) {
+    EXPECT_TRUE(sdlTurnedAgrees());
+  }
+  if (sdlTurnedAgrees()) {
+    EXPECT_GT(sdlTurnedKeptCount(), 20) << "parts drawn again are kept";
+  } else {
+    EXPECT_EQ(sdlTurnedKeptCount(), 0) << "kept pictures would differ from SDL's here";
+  }
   gfxSetBlend(BLEND_NONE, 255);
 }

@@ -138,7 +138,8 @@ TEST_F(SdlFaultNoDisplay, OnlyAnExplicitDriverOrTheOffscreenModeStarts) {
       kitEnd();
       return;
     }
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, -1) << "started on SDL's " << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "(none)")
+                          << " video driver";
     EXPECT_EQ(linesWith(err, NO_DISPLAY_LINE), 1) << err;
     // The start ends before anything else of it: no sound device opened, no window,
     // SDL shut down again, nothing left for kitEnd.

@@ -160,6 +160,7 @@ bool sdlTurnedCopy(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color mods, con
                    const SDL_FRect& dst, double angleDeg, int flip);
 void sdlTurnedNewFrame();  // at every clear: forgets what was not drawn for a while
 int sdlTurnedKeptCount();  // turned pictures kept now (tests)
+bool sdlTurnedAgrees();    // kept pictures give SDL's own pixels here (found out once per start)
 void sdlTurnedShutdown();  // drops every kept picture
 
 struct SdlAtlasPlace {

@@ -160,12 +160,81 @@ bool turn(const Key& key, Kept* out) {
   keptPixels += static_cast<size_t>(w) * static_cast<size_t>(h);
   return true;
 }
+// Whether a kept picture, blended unturned, gives exactly the pixels SDL gives when it
+// turns and blends the part itself. SDL 2.26's software renderer does; SDL2 over SDL3
+// blends a turned copy with its own rounding, where a kept picture would be off by one
+// here and there. Found out once per start by drawing a small part both ways, in both
+// blend modes, with mods, over a backdrop; where the two differ SDL turns every copy.
+int keptAgrees = -1;  // -1 not yet known
+
+bool drawProbe(SDL_Texture* target, SDL_Texture* backdrop, SDL_Texture* part, const Key& key, SDL_BlendMode mode,
+               const Kept* k, std::vector<Uint32>* out, int size) {
+  SDL_Renderer* r = sdlRenderer;
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  if (SDL_SetRenderTarget(r, target) != 0) return false;
+  SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+  bool ok = SDL_RenderCopy(r, backdrop, nullptr, nullptr) == 0;
+  SDL_FRect dst{9.5f, 11.25f, key.w, key.h};
+  SDL_Texture* drawn = k ? k->texture : part;
+  SDL_SetTextureBlendMode(drawn, mode);
+  SDL_SetTextureColorMod(drawn, 200, 120, 40);
+  SDL_SetTextureAlphaMod(drawn, 170);
+  if (k) {
+    SDL_FRect at{static_cast<float>(static_cast<int>(dst.x) + k->dx), static_cast<float>(static_cast<int>(dst.y) + k->dy),
+                 static_cast<float>(k->w), static_cast<float>(k->h)};
+    ok = ok && SDL_RenderCopyF(r, drawn, nullptr, &at) == 0;
+  } else {
+    ok = ok && SDL_RenderCopyExF(r, drawn, &key.src, &dst, key.angle, nullptr, static_cast<SDL_RendererFlip>(key.flip)) == 0;
+  }
+  SDL_Rect area{0, 0, size, size};
+  out->resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+  ok = ok && SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, out->data(), size * static_cast<int>(sizeof(Uint32))) == 0;
+  SDL_SetRenderTarget(r, before);
+  return ok;
+}
+
+bool probeKeptAgrees() {
+  SDL_Renderer* r = sdlRenderer;
+  constexpr int SIZE = 48, PW = 13, PH = 9;
+  std::vector<Uint32> pixels(SIZE * SIZE);
+  for (int i = 0; i < SIZE * SIZE; ++i)  // a backdrop of many colours
+    pixels[i] = 0xff000000u | (static_cast<Uint32>(i * 37 % 256) << 16) | (static_cast<Uint32>(i * 11 % 256) << 8) |
+                static_cast<Uint32>(i * 5 % 256);
+  SDL_Texture* backdrop = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, SIZE, SIZE);
+  SDL_Texture* part = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, PW, PH);
+  SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, SIZE, SIZE);
+  bool agrees = backdrop && part && target && SDL_UpdateTexture(backdrop, nullptr, pixels.data(), SIZE * 4) == 0;
+  std::vector<Uint32> partPixels(PW * PH);
+  for (int i = 0; i < PW * PH; ++i)  // every alpha from clear to solid
+    partPixels[i] = (static_cast<Uint32>(i * 29 % 256) << 24) | (static_cast<Uint32>(255 - i * 7 % 256) << 16) |
+                    (static_cast<Uint32>(i * 53 % 256) << 8) | 0x80u;
+  agrees = agrees && SDL_UpdateTexture(part, nullptr, partPixels.data(), PW * 4) == 0;
+  if (agrees) SDL_SetTextureScaleMode(part, SDL_ScaleModeNearest);
+  for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+    if (!agrees) break;
+    Key key{part, SDL_Rect{0, 0, PW, PH}, 18.0f, 12.0f, 33.0, SDL_FLIP_HORIZONTAL};
+    Kept k;
+    std::vector<Uint32> bySdl, byKept;
+    agrees = turn(key, &k) && k.texture && drawProbe(target, backdrop, part, key, mode, nullptr, &bySdl, SIZE) &&
+             drawProbe(target, backdrop, part, key, mode, &k, &byKept, SIZE) && bySdl == byKept;
+    drop(k);
+  }
+  for (SDL_Texture* t : {backdrop, part, target})
+    if (t) SDL_DestroyTexture(t);
+  return agrees;
+}
 }  // namespace
+
+bool sdlTurnedAgrees() {
+  if (keptAgrees < 0 && sdlRenderer) keptAgrees = probeKeptAgrees() ? 1 : 0;
+  return keptAgrees == 1;
+}
 
 bool sdlTurnedCopy(SDL_Texture* texture, SDL_BlendMode mode, SDL_Color mods, const SDL_Rect& src,
                    const SDL_FRect& dst, double angleDeg, int flip) {
   if (!sdlRenderer || (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD)) return false;
   if (angleDeg == 0.0 && flip == 0) return false;
+  if (!sdlTurnedAgrees()) return false;
   // Whole-pixel positions within int range, and no renderer scale (a scaled output
   // turns the scaled part).
   if (!(std::fabs(dst.x) < 1e6f && std::fabs(dst.y) < 1e6f && dst.w >= 1.0f && dst.h >= 1.0f && dst.w < 4096.0f &&
@@ -226,4 +295,5 @@ void sdlTurnedShutdown() {
   scratch = nullptr;
   scratchSize = 0;
   readBack = {};
+  keptAgrees = -1;  // the next start may have another renderer
 }
