@@ -28,7 +28,8 @@ uint32_t firstJapanese(const std::string& text) {
     const auto c = static_cast<unsigned char>(text[i]);
     const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
     uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += len;
     if ((cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xFF00 && cp <= 0xFFEF)) return cp;
   }
@@ -84,7 +85,7 @@ struct Showing {
   std::string title;
 };
 
-Showing *showing = nullptr;
+Showing* showing = nullptr;
 
 void collectFrame(int64_t) {
   for (const HlDraw& d : hlDraws()) {
@@ -178,7 +179,8 @@ TEST(Languages, ThePauseMenuAndTheLogSpeakTheChosenLanguage) {
     Language lang;
     std::vector<std::string> menu;
   } cases[] = {
-      {LANG_JA, {"PAUSE", "ゲームへ戻る", "  SPACEキー or 10ボタン", "タイトルへ戻る", "  Xキー or 2ボタン"}},
+      {LANG_JA,
+       {"PAUSE", "ゲームへ戻る", "  SPACEキー or 10ボタン", "タイトルへ戻る", "  Xキー or 2ボタン"}},
       {LANG_EN, {"PAUSE", "Back to the Game", "  SPACE key or 10 Button", "Back to the Title", "  X key or 2 Button"}},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,6 @@
 // The two panels beside the play field: controls help on the left; the title
 // picture, the remaining time and the experience on the right. Both move together
 // with the panel shake. Also the debug overlay of every hit box, which never shakes.
-#include "view/game_texts.h"
 #include "view/side_panels.h"
 
 #include "enemy/enemy_table.h"
@@ -15,6 +14,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/text.h"
 
 namespace {
@@ -86,7 +86,8 @@ void drawSidePanels() {
                  colRaspberry, 1);
 
   // drawText adds the panel shake itself.
-  for (const HelpLine& line : HELP_LINES) drawText(line.x, line.y, colBrick, colOrange, *line.font, 0, gameText(line.text), 0);
+  for (const HelpLine& line : HELP_LINES)
+    drawText(line.x, line.y, colBrick, colOrange, *line.font, 0, gameText(line.text), 0);
 
   gfxDrawImageStretched(at(960, px), at(0, py), at(1280, px), at(160, py), imgTitle, 1);
 
