@@ -9,6 +9,7 @@
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/replay.h"
+#include "view/game_texts.h"
 #include "support/test_support.h"
 
 namespace {
@@ -48,6 +49,7 @@ TEST(CommandLine, ArgumentListsGiveTheirAction) {
     const char* record;
     const char* replay;
     const char* error;  // start of the message
+    Language language = LANG_JA;
   };
   const Case cases[] = {
       {{}, COMMAND_PLAY, "", "", ""},
@@ -68,6 +70,16 @@ TEST(CommandLine, ArgumentListsGiveTheirAction) {
       {{"--replay"}, COMMAND_ERROR, "", "", "option '--replay' needs a FILE"},
       {{"--replay="}, COMMAND_ERROR, "", "", "option '--replay' needs a FILE"},
       {{"--record", "a", "--replay", "b"}, COMMAND_ERROR, "a", "b", "--record and --replay cannot be used together"},
+      {{"--lang", "en"}, COMMAND_PLAY, "", "", "", LANG_EN},
+      {{"--lang=en", "--record", "r"}, COMMAND_PLAY, "r", "", "", LANG_EN},
+      {{"--lang", "ja"}, COMMAND_PLAY, "", "", "", LANG_JA},
+      {{"--lang", "en", "--lang", "ja"}, COMMAND_PLAY, "", "", "", LANG_JA},  // the last one counts
+      {{"--replay", "c.replay", "--lang", "en"}, COMMAND_PLAY, "", "c.replay", "", LANG_EN},
+      {{"--lang", "fr"}, COMMAND_ERROR, "", "", "option '--lang' takes ja or en, not 'fr'"},
+      {{"--lang", "EN"}, COMMAND_ERROR, "", "", "option '--lang' takes ja or en, not 'EN'"},
+      {{"--lang"}, COMMAND_ERROR, "", "", "option '--lang' needs ja or en"},
+      {{"--lang="}, COMMAND_ERROR, "", "", "option '--lang' needs ja or en"},
+      {{"--language", "en"}, COMMAND_ERROR, "", "", "unknown option '--language'"},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = c.args;
@@ -81,6 +93,7 @@ TEST(CommandLine, ArgumentListsGiveTheirAction) {
     if (c.action == COMMAND_ERROR) continue;
     EXPECT_EQ(cl.recordPath, c.record);
     EXPECT_EQ(cl.replayPath, c.replay);
+    EXPECT_EQ(cl.language, c.language);
   }
 }
 
@@ -97,6 +110,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsPrintWithoutStartingTheGame) {
       {{"--nope"}, 2, false, true, "kakera: unknown option '--nope'\n"},
       {{"--record"}, 2, false, true, "kakera: option '--record' needs a FILE\n"},
       {{"x", "y"}, 2, false, true, "kakera: unexpected argument 'x'\n"},
+      {{"--lang", "de"}, 2, false, true, "kakera: option '--lang' takes ja or en, not 'de'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -113,6 +127,28 @@ TEST(CommandLine, HelpVersionAndUsageErrorsPrintWithoutStartingTheGame) {
   EXPECT_EQ(v.out, std::string(versionText()) + "\n");
   EXPECT_TRUE(startsWith(v.out, "kakera 1.")) << v.out;
   EXPECT_TRUE(v.err.empty());
+  EXPECT_NE(run({"--help"}).out.find("--lang LANG"), std::string::npos) << "the help names --lang";
+}
+
+TEST(CommandLine, TheLanguageIsChosenBeforeTheWindowOpens) {
+  struct Case {
+    std::vector<const char*> args;
+    Language language;
+    const char* caption;
+  } cases[] = {
+      {{}, LANG_JA, "ソラノカケラ"},
+      {{"--lang", "en"}, LANG_EN, "Kakera"},
+      {{"--lang=ja"}, LANG_JA, "ソラノカケラ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    freshWorld();
+    hlSetPad(PAD_BUTTON_1 << 8);  // Esc: the game quits at its first frame
+    const ProgramRun r = run(c.args);
+    EXPECT_EQ(r.status, STATUS_OK) << r.err;
+    EXPECT_EQ(textLanguage, c.language);
+    EXPECT_EQ(hlWindowTitle(), c.caption);
+  }
 }
 
 TEST(CommandLine, BadReplayFilesAreRefusedBeforeTheWindowOpens) {

@@ -72,9 +72,9 @@ TEST_F(OfferTest, OnlyTheFrontShotAtLevelOneMakesItsCardCost1500AndEveryOther500
         EXPECT_EQ(c.costIndex, 20);
       }
       // The card carries its weapon's texts and icon.
-      EXPECT_STREQ(c.name, WEAPON_INFO[c.weaponId].name);
-      EXPECT_STREQ(c.description, WEAPON_INFO[c.weaponId].description);
-      for (int i = 0; i < LEVEL_TEXT_COUNT; ++i) EXPECT_STREQ(c.levelTexts[i], WEAPON_INFO[c.weaponId].levelTexts[i]);
+      EXPECT_STREQ(c.name, gameText(WEAPON_INFO[c.weaponId].name));
+      EXPECT_STREQ(c.description, gameText(WEAPON_INFO[c.weaponId].description));
+      for (int i = 0; i < LEVEL_TEXT_COUNT; ++i) EXPECT_STREQ(c.levelTexts[i], gameText(WEAPON_INFO[c.weaponId].levelTexts[i]));
       EXPECT_EQ(c.icon, imgEquip[c.weaponId]);
       EXPECT_GT(c.iconW, 0);
       EXPECT_GT(c.iconH, 0);
@@ -237,26 +237,28 @@ TEST(WeaponTexts, EveryNameDescriptionAndUpgradeLabel) {
   };
   for (const Case& c : cases) {
     const WeaponInfo& w = WEAPON_INFO[c.id];
-    EXPECT_STREQ(w.name, c.name) << "name of weapon " << c.id;
-    EXPECT_STREQ(w.description, c.description) << "description of weapon " << c.id;
+    EXPECT_STREQ(textIn(LANG_JA, w.name), c.name) << "name of weapon " << c.id;
+    EXPECT_STREQ(textIn(LANG_JA, w.description), c.description) << "description of weapon " << c.id;
     std::string labels;
-    for (int level = 0; level < 4; ++level) labels += std::string(level ? "|" : "") + w.levelTexts[level];
+    for (int level = 0; level < 4; ++level) labels += std::string(level ? "|" : "") + textIn(LANG_JA, w.levelTexts[level]);
     EXPECT_EQ(labels, c.firstLabels) << "upgrade labels of weapon " << c.id;
-    EXPECT_STREQ(w.levelTexts[4], "MAX") << "last upgrade label of weapon " << c.id;
+    EXPECT_STREQ(textIn(LANG_JA, w.levelTexts[4]), "MAX") << "last upgrade label of weapon " << c.id;
   }
 }
 
 TEST(WeaponTexts, TwoLineNamesAndDescriptionsBreakWhereTheGameShowsThem) {
-  EXPECT_STREQ(WEAPON_INFO[WPN_BACK_3WAY].name, "BACK 3WAY\nRECOIL SHOT");
-  EXPECT_STREQ(WEAPON_INFO[WPN_ROTATION_BOMB].name, "ROTATION\nBOMB");
-  EXPECT_STREQ(WEAPON_INFO[WPN_SIDE_SHOT].description, "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。");
-  EXPECT_STREQ(WEAPON_INFO[WPN_LASER_BEAM].description,
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_BACK_3WAY].name), "BACK 3WAY\nRECOIL SHOT");
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_ROTATION_BOMB].name), "ROTATION\nBOMB");
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_SIDE_SHOT].description), "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。");
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_LASER_BEAM].description),
                "自機の正面にレーザービームを照射する。\n照射中は自機を追従する。");
-  EXPECT_STREQ(WEAPON_INFO[WPN_FRONT_SHOT].levelTexts[1], "BULLET PLUS");
-  EXPECT_STREQ(WEAPON_INFO[WPN_SPEED_UP].levelTexts[0], "SPEED UP");
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_FRONT_SHOT].levelTexts[1]), "BULLET PLUS");
+  EXPECT_STREQ(textIn(LANG_JA, WEAPON_INFO[WPN_SPEED_UP].levelTexts[0]), "SPEED UP");
   for (const WeaponInfo& w : WEAPON_INFO) {
-    EXPECT_STREQ(w.levelTexts[4], "MAX");
-    EXPECT_LT(std::strlen(w.name), static_cast<size_t>(WEAPON_TEXT_SIZE));
-    EXPECT_LT(std::strlen(w.description), static_cast<size_t>(WEAPON_TEXT_SIZE));
+    for (Language lang : {LANG_JA, LANG_EN}) {
+      EXPECT_STREQ(textIn(lang, w.levelTexts[4]), "MAX");
+      EXPECT_LT(std::strlen(textIn(lang, w.name)), static_cast<size_t>(WEAPON_TEXT_SIZE));
+      EXPECT_LT(std::strlen(textIn(lang, w.description)), static_cast<size_t>(WEAPON_TEXT_SIZE));
+    }
   }
 }

@@ -52,10 +52,10 @@ class ShopTest : public AssetWorldTest {
     c.state = OFFER_NEW;
     c.cost = cost;
     c.costIndex = costIndex;
-    std::snprintf(c.name, sizeof c.name, "%s", WEAPON_INFO[id].name);
-    std::snprintf(c.description, sizeof c.description, "%s", WEAPON_INFO[id].description);
+    std::snprintf(c.name, sizeof c.name, "%s", gameText(WEAPON_INFO[id].name));
+    std::snprintf(c.description, sizeof c.description, "%s", gameText(WEAPON_INFO[id].description));
     for (int i = 0; i < LEVEL_TEXT_COUNT; ++i)
-      std::snprintf(c.levelTexts[i], sizeof c.levelTexts[i], "%s", WEAPON_INFO[id].levelTexts[i]);
+      std::snprintf(c.levelTexts[i], sizeof c.levelTexts[i], "%s", gameText(WEAPON_INFO[id].levelTexts[i]));
     c.icon = imgEquip[id];
     gfxImageSize(c.icon, &c.iconW, &c.iconH);
     offerCount = k + 1 > offerCount ? k + 1 : offerCount;
@@ -326,13 +326,13 @@ TEST_F(ShopTest, TheScreenShowsItsTitlesTheSelectedCardsUpgradeLabelAndDescripti
   EXPECT_EQ(countText("BACK 3WAY\nRECOIL SHOT"), 2);
   // The selected card's texts are drawn by each card's call.
   EXPECT_EQ(countText("BULLET PLUS"), 4);
-  EXPECT_EQ(countText(WEAPON_INFO[WPN_FRONT_SHOT].description), 4);
+  EXPECT_EQ(countText(gameText(WEAPON_INFO[WPN_FRONT_SHOT].description)), 4);
 
   cardCursor = 1;
   shopFrame();
   EXPECT_EQ(countText("BULLET PLUS"), 0);
   EXPECT_EQ(countText("POWER UP"), 0);
-  EXPECT_EQ(countText(WEAPON_INFO[WPN_BACK_3WAY].description), 4);
+  EXPECT_EQ(countText(gameText(WEAPON_INFO[WPN_BACK_3WAY].description)), 4);
 
   // The highlight sits under card 1, sized by its icon.
   const int32_t w = offerCards[1].iconW, h = offerCards[1].iconH;

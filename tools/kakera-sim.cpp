@@ -6,7 +6,7 @@
 //
 //   kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]
 //              [--record FILE] [--max-frames N] [--report] [--check-invariants]
-//              [--timedemo] [--quiet] [--data DIR] [--collisions]
+//              [--timedemo] [--quiet] [--data DIR] [--collisions] [--lang ja|en]
 //
 // Exit status: 0; 1 when an invariant broke or a replay did not end as recorded;
 // 2 on a usage error.
@@ -28,7 +28,7 @@ void usage() {
   std::fprintf(stderr,
                "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]\n"
                "                  [--record FILE] [--max-frames N] [--report] [--check-invariants]\n"
-               "                  [--timedemo] [--quiet] [--data DIR] [--collisions]\n");
+               "                  [--timedemo] [--quiet] [--data DIR] [--collisions] [--lang ja|en]\n");
 }
 
 std::string exeFolder(const char* argv0) {
@@ -176,6 +176,13 @@ int main(int argc, char** argv) {
       quiet = true;
     } else if (a == "--data") {
       dataRoot = value();
+    } else if (a == "--lang") {
+      const int lang = parseLanguage(value());  // what the screens say: play is the same
+      if (lang < 0) {
+        usage();
+        return 2;
+      }
+      cfg.language = static_cast<Language>(lang);
     } else if (a == "--help" || a == "-h") {
       usage();
       return 0;

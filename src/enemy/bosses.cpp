@@ -22,6 +22,7 @@
 #include "player/player.h"
 #include "view/assets.h"
 #include "view/effects.h"
+#include "view/game_texts.h"
 #include "view/popups.h"
 
 int32_t bossCount;
@@ -227,7 +228,7 @@ int32_t loadBossFile() {
   stageFileName("text/boss", name, sizeof name);
   const int file = fileOpen(name);
   if (file == 0) {
-    dbgPrint("ファイルが開けません\n");
+    dbgPrint(gameText(TEXT_LOG_CANNOT_OPEN_FILE));
     return -1;
   }
   int32_t c[BOSS_FILE_COLUMNS];

@@ -22,6 +22,7 @@
 #include "kit/kit.h"
 #include "player/player.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/popups.h"
 
 RewardRow rewardRows[REWARD_ROW_COUNT];
@@ -157,7 +158,7 @@ int32_t itemImageFor(int32_t reward) {
 void readRewardTable() {
   const int file = fileOpen(REWARD_FILE);
   if (file == 0) {
-    dbgPrint("ファイルが開けません\n");
+    dbgPrint(gameText(TEXT_LOG_CANNOT_OPEN_FILE));
     return;
   }
   int32_t count = 0;

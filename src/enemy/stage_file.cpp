@@ -13,6 +13,7 @@
 #include "flow/stage_clear.h"
 #include "kit/kit.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 
 const PlacedType PLACED_TYPES[ENEMY_TYPE_COUNT] = {
     // frames, hitW, hitH, hp
@@ -75,7 +76,7 @@ int32_t loadStageFile() {
   stageFileName("text/stage", name, sizeof name);
   const int file = fileOpen(name);
   if (file == 0) {
-    dbgPrint("ファイルが開けません\n");
+    dbgPrint(gameText(TEXT_LOG_CANNOT_OPEN_FILE));
     return -1;
   }
   for (int32_t k = 0;; ++k) {

@@ -25,6 +25,7 @@
 #include "player/weapon_choice.h"
 #include "view/assets.h"
 #include "view/effects.h"
+#include "view/game_texts.h"
 #include "view/popups.h"
 #include "view/side_panels.h"
 #include "view/text.h"
@@ -130,7 +131,7 @@ void stepTitle() {
   gfxImageSize(imgTitle, &w, &h);
   gfxDrawImage(toInt(640 - w * 0.5 + worldOffsetX()), toInt(232 - h * 0.5 + worldOffsetY()), imgTitle, 1);
   if (stateFrame % TITLE_BLINK_PERIOD <= TITLE_BLINK_ON_UNTIL)
-    drawText(640, 540, colMaroon, colRed, font40, 1, "Press Space Key or 10 Button", 0);
+    drawText(640, 540, colMaroon, colRed, font40, 1, gameText(TEXT_TITLE_PROMPT), 0);
   if (stateFrame >= TITLE_ACCEPT_FRAMES && isPressed(BTN_10)) {
     stopMusic();
     sndPlay(seStart, SND_ONCE, 1);
@@ -186,7 +187,7 @@ void stepGameOver() {
   if (stateFrame <= 1) {
     sndPlay(seGameOver, SND_ONCE, 1);
   } else if (stateFrame < GAME_OVER_FRAMES) {
-    drawText(640, 360, colMaroon, colRed, font40, 1, "GAME OVER", 0);
+    drawText(640, 360, colMaroon, colRed, font40, 1, gameText(TEXT_GAME_OVER), 0);
   } else {
     setGameState(STATE_INIT);
   }
@@ -264,7 +265,7 @@ void stepEnding() {
   if (stateFrame == 1) switchMusic(bgmEnding);
   clockAndPanels();
   if (stateFrame < ENDING_FRAMES) {
-    drawText(640, 300, colGray, colWhite, font40, 1, "Thank you for Playing\n\nまだまだ開発は続くんじゃ", 0);
+    drawText(640, 300, colGray, colWhite, font40, 1, gameText(TEXT_ENDING), 0);
   } else {
     stopMusic();
     setGameState(STATE_INIT);

@@ -7,6 +7,7 @@
 #include "kit/kit.h"
 #include "main/frame_loop.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/text.h"
 
 void openPause() {
@@ -22,15 +23,15 @@ void drawPauseMenu() {
   gfxSetBlend(BLEND_ALPHA, 192);
   gfxRect(0, 340, 1280, 380, colWhite, 1, 1.0);
   gfxSetBlend(BLEND_NONE, 0);
-  drawText(640, 360, colMaroon, colRed, font40, 1, "PAUSE", 0);
+  drawText(640, 360, colMaroon, colRed, font40, 1, gameText(TEXT_PAUSE), 0);
 
   gfxSetBlend(BLEND_ALPHA, 192);
   gfxRect(360, 420, 920, 580, colWhite, 1, 1.0);
   gfxSetBlend(BLEND_NONE, 0);
   gfxRect(360, 420, 920, 580, colMaroon, 0, 3.0);
 
-  drawText(370, 430, colMaroon, colRed, font30, 0, "ゲームへ戻る", 0);
-  drawText(370, 470, colMaroon, colRed, font20, 0, "  SPACEキー or 10ボタン", 0);
-  drawText(370, 510, colMaroon, colRed, font30, 0, "タイトルへ戻る", 0);
-  drawText(370, 550, colMaroon, colRed, font20, 0, "  Xキー or 2ボタン", 0);
+  drawText(370, 430, colMaroon, colRed, font30, 0, gameText(TEXT_PAUSE_RESUME), 0);
+  drawText(370, 470, colMaroon, colRed, font20, 0, gameText(TEXT_PAUSE_RESUME_KEYS), 0);
+  drawText(370, 510, colMaroon, colRed, font30, 0, gameText(TEXT_PAUSE_TO_TITLE), 0);
+  drawText(370, 550, colMaroon, colRed, font20, 0, gameText(TEXT_PAUSE_TO_TITLE_KEYS), 0);
 }

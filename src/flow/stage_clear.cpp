@@ -13,6 +13,7 @@
 #include "player/weapon_catalogue.h"
 #include "player/weapon_choice.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/text.h"
 
 int32_t areaCursor;
@@ -78,9 +79,9 @@ char areaLetter() {
 }
 
 const char* stageClearText(int32_t stage) {
-  if (stage == LAST_STAGE) return "AREA ALL CLEAR!\nCONGRATULATIONS!!";
-  if (stage % 10 == 5) return "GO TO NEXT AREA";
-  return "GO TO NEXT STAGE";
+  if (stage == LAST_STAGE) return gameText(TEXT_CLEAR_ALL);
+  if (stage % 10 == 5) return gameText(TEXT_CLEAR_NEXT_AREA);
+  return gameText(TEXT_CLEAR_NEXT_STAGE);
 }
 
 void updateStageClear() {
@@ -161,8 +162,8 @@ void updateAreaSelect() {
     drawText(OPTION_TEXT_X, OPTION_TEXT_Y[k], colDarkGreen, k == selected ? colLime : colGreen, font40, 1, "%c",
              options[k]);
 
-  drawText(640, 200, colMaroon, colRed, font40, 1, "Select Next Area", 0);
-  drawText(640, 230, colMaroon, colRed, font20, 1, "Press  c Key  or  3 Button", 0);
+  drawText(640, 200, colMaroon, colRed, font40, 1, gameText(TEXT_AREA_SELECT), 0);
+  drawText(640, 230, colMaroon, colRed, font20, 1, gameText(TEXT_CONFIRM_PROMPT), 0);
 }
 
 void resetStageClear() { areaCursor = 0; }

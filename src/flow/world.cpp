@@ -20,6 +20,7 @@
 #include "view/assets.h"
 #include "view/background.h"
 #include "view/effects.h"
+#include "view/game_texts.h"
 #include "view/popups.h"
 
 void resetWorld() {
@@ -45,4 +46,5 @@ void resetWorld() {
   resetBosses();
   resetContacts();
   resetRewards();
+  resetTexts();
 }

@@ -17,10 +17,12 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: kakera [--record FILE | --replay FILE]\n"
+    "Usage: kakera [--lang ja|en] [--record FILE | --replay FILE]\n"
     "       kakera --help | --version\n"
     "A vertical-scrolling shoot-'em-up against a 180-second clock.\n"
     "\n"
+    "  --lang LANG    the language of the game's texts on every screen: ja\n"
+    "                 (Japanese, the default) or en (English); play is the same\n"
     "  --record FILE  play as usual and keep the game in FILE as a replay\n"
     "                 (written when the game is over, or when the program ends)\n"
     "  --replay FILE  play back the game recorded in FILE; hold F to play it four\n"
@@ -32,8 +34,9 @@ constexpr const char* USAGE =
     "F11 or Alt+Enter switches to full screen. See kakera(6).\n";
 
 // "--name VALUE" or "--name=VALUE": true when arg is that option; the value (or an
-// error) goes to *value.
-bool takeValue(const char* name, int argc, const char* const* argv, int* i, std::string* value, CommandLine* cl) {
+// error saying the option needs `what`) goes to *value.
+bool takeValue(const char* name, const char* what, int argc, const char* const* argv, int* i, std::string* value,
+               CommandLine* cl) {
   const char* arg = argv[*i];
   const size_t n = std::strlen(name);
   if (std::strncmp(arg, name, n) != 0 || (arg[n] != 0 && arg[n] != '=')) return false;
@@ -46,7 +49,7 @@ bool takeValue(const char* name, int argc, const char* const* argv, int* i, std:
   }
   if (value->empty() && cl->action != COMMAND_ERROR) {
     cl->action = COMMAND_ERROR;
-    cl->error = std::string("option '") + name + "' needs a FILE";
+    cl->error = std::string("option '") + name + "' needs " + what;
   }
   return true;
 }
@@ -59,14 +62,23 @@ const char* versionText() { return "kakera " KAKERA_VERSION; }
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
   bool help = false, version = false;
+  std::string lang;
   for (int i = 1; i < argc && cl.action != COMMAND_ERROR; ++i) {
     const char* arg = argv[i];
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       version = true;
-    } else if (takeValue("--record", argc, argv, &i, &cl.recordPath, &cl) ||
-               takeValue("--replay", argc, argv, &i, &cl.replayPath, &cl)) {
+    } else if (takeValue("--record", "a FILE", argc, argv, &i, &cl.recordPath, &cl) ||
+               takeValue("--replay", "a FILE", argc, argv, &i, &cl.replayPath, &cl)) {
+    } else if (takeValue("--lang", "ja or en", argc, argv, &i, &lang, &cl)) {
+      const int parsed = parseLanguage(lang.c_str());
+      if (parsed >= 0) {
+        cl.language = static_cast<Language>(parsed);
+      } else if (cl.action != COMMAND_ERROR) {
+        cl.action = COMMAND_ERROR;
+        cl.error = "option '--lang' takes ja or en, not '" + lang + "'";
+      }
     } else if (arg[0] == '-') {
       cl.action = COMMAND_ERROR;
       cl.error = std::string("unknown option '") + arg + "'";
@@ -93,6 +105,7 @@ int runProgram(int argc, const char* const* argv) {
     case COMMAND_ERROR: std::fprintf(stderr, "kakera: %s\n%s", cl.error.c_str(), USAGE); return STATUS_USAGE;
     case COMMAND_PLAY: break;
   }
+  textLanguage = cl.language;  // before the window's caption and the first message
   if (checkGameData() != 0) return DATA_MISSING_STATUS;
   if (cl.recordPath.empty() && cl.replayPath.empty()) return gameMain() == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
 

@@ -1,10 +1,12 @@
-// command_line.h: the program's options (--help, --version, --record FILE,
-// --replay FILE) and the program itself around them. Called by main(); the tests
+// command_line.h: the program's options (--help, --version, --lang ja|en,
+// --record FILE, --replay FILE) and the program itself around them. Called by main(); the tests
 // call it with argument lists on the headless kit. Without options the game runs
 // exactly as gameMain; the options only add to it.
 #pragma once
 
 #include <string>
+
+#include "view/game_texts.h"
 
 enum CommandAction : int {
   COMMAND_PLAY = 0,  // the game (recording or playing back when a file is given)
@@ -17,6 +19,7 @@ struct CommandLine {
   CommandAction action = COMMAND_PLAY;
   std::string recordPath;  // --record FILE
   std::string replayPath;  // --replay FILE
+  Language language = LANG_JA;  // --lang: what the screens say
   std::string error;       // COMMAND_ERROR: the one-line message
 };
 

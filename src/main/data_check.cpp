@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kit/kit.h"
+#include "view/game_texts.h"
 
 namespace {
 constexpr const char* DATA_FOLDERS[] = {"image", "sound", "text"};
@@ -24,6 +25,6 @@ int checkGameData() {
                 "Run the game from its build folder (make run, or build/kakera: the build copies the data "
                 "beside the program), or reinstall it (make install) so that the data lies beside the program.",
                 gameFolder);
-  kitShowError("ソラノカケラ", text);
+  kitShowError(gameText(TEXT_WINDOW_TITLE), text);
   return DATA_MISSING_STATUS;
 }

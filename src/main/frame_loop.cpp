@@ -30,6 +30,7 @@
 #include "view/assets.h"
 #include "view/background.h"
 #include "view/effects.h"
+#include "view/game_texts.h"
 
 int32_t appRunning, stateFrame, pauseState, debugOverlay, loopPhase;
 
@@ -113,7 +114,7 @@ void updateAndDraw() {
 
 int startUp() {
   initPalette();
-  winSetTitle("ソラノカケラ");
+  winSetTitle(gameText(TEXT_WINDOW_TITLE));
   winSetGraphMode(1280, 720, 32, 60);
   winSetWindowed(1);
   winSetIcon(101);

@@ -9,23 +9,24 @@
 #include "kit/kit.h"
 #include "player/player.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 
-// Names and descriptions by weapon id; "\n" breaks a text into lines.
+// Names, descriptions and upgrade labels by weapon id, as rows of the game's texts.
 const WeaponInfo WEAPON_INFO[WEAPON_TYPE_COUNT] = {
-    {"FRONT SHOT", "自機の正面に遅めの弾を発射する。",
-     {"POWER UP", "BULLET PLUS", "POWER UP", "BULLET PLUS", "MAX"}},
-    {"SIDE SHOT", "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。",
-     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
-    {"BACK 3WAY\nRECOIL SHOT", "自機の後方3方向に、一定時間跳ね返る弾を発射する。",
-     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
-    {"MISSILE", "近くの敵を狙って攻撃するミサイルを発射する。",
-     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
-    {"ROTATION\nBOMB", "一定間隔で周囲に爆発する弾を発射する。",
-     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
-    {"SPEED UP", "自機の速度をアップする。",
-     {"SPEED UP", "SPEED UP", "SPEED UP", "SPEED UP", "MAX"}},
-    {"LASER BEAM", "自機の正面にレーザービームを照射する。\n照射中は自機を追従する。",
-     {"POWER UP", "POWER UP", "POWER UP", "POWER UP", "MAX"}},
+    {TEXT_WEAPON_NAME_FRONT_SHOT, TEXT_WEAPON_ABOUT_FRONT_SHOT,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_BULLET_PLUS, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_BULLET_PLUS, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_SIDE_SHOT, TEXT_WEAPON_ABOUT_SIDE_SHOT,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_BACK_3WAY, TEXT_WEAPON_ABOUT_BACK_3WAY,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_MISSILE, TEXT_WEAPON_ABOUT_MISSILE,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_ROTATION_BOMB, TEXT_WEAPON_ABOUT_ROTATION_BOMB,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_SPEED_UP, TEXT_WEAPON_ABOUT_SPEED_UP,
+     {TEXT_LEVEL_SPEED_UP, TEXT_LEVEL_SPEED_UP, TEXT_LEVEL_SPEED_UP, TEXT_LEVEL_SPEED_UP, TEXT_LEVEL_MAX}},
+    {TEXT_WEAPON_NAME_LASER_BEAM, TEXT_WEAPON_ABOUT_LASER_BEAM,
+     {TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_POWER_UP, TEXT_LEVEL_MAX}},
 };
 
 WeaponDef weaponDefs[WEAPON_TYPE_COUNT];
@@ -78,9 +79,10 @@ void fillCard(OfferCard& card, const OfferCard& candidate) {
   gfxImageSize(card.icon, &card.iconW, &card.iconH);
   card.cost = candidate.cost;
   card.costIndex = candidate.costIndex;
-  copyText(card.name, info.name);
-  copyText(card.description, info.description);
-  for (int i = 0; i < LEVEL_TEXT_COUNT; ++i) copyText(card.levelTexts[i], info.levelTexts[i]);
+  // In the language of the run: it is picked before the first frame and never changes.
+  copyText(card.name, gameText(info.name));
+  copyText(card.description, gameText(info.description));
+  for (int i = 0; i < LEVEL_TEXT_COUNT; ++i) copyText(card.levelTexts[i], gameText(info.levelTexts[i]));
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "player/weapons.h"
+#include "view/game_texts.h"
 
 constexpr int OFFER_CARD_COUNT = 4;
 constexpr int WEAPON_TEXT_SIZE = 255;
@@ -16,10 +17,11 @@ enum OfferState : int32_t {
   OFFER_CLOSED = 2,  // taken already, or not takeable
 };
 
+// Rows of the game's texts (view/game_texts.h); "\n" in a text breaks it into lines.
 struct WeaponInfo {
-  const char* name;
-  const char* description;
-  const char* levelTexts[LEVEL_TEXT_COUNT];
+  TextId name;
+  TextId description;
+  TextId levelTexts[LEVEL_TEXT_COUNT];  // the label of the next level, by the level carried
 };
 extern const WeaponInfo WEAPON_INFO[WEAPON_TYPE_COUNT];
 

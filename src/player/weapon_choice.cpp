@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "player/weapon_catalogue.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/popups.h"
 #include "view/text.h"
 
@@ -174,9 +175,9 @@ void updateWeaponChoice() {
   for (int32_t k = 0; k < OFFER_CARD_COUNT; ++k)
     if (offerCards[k].state != OFFER_EMPTY) drawOfferCard(k, offerCards[k].state == OFFER_CLOSED ? 1 : 0);
 
-  drawText(640, 180, colMaroon, colRed, font40, 1, "Choose Your Weapons", 0);
-  drawText(640, 210, colMaroon, colRed, font20, 1, "Press  c Key  or  3 Button", 0);
-  drawText(640, 522, colNavy, colBlue, font40, 1, "NEXT STAGE", 0);
+  drawText(640, 180, colMaroon, colRed, font40, 1, gameText(TEXT_SHOP_TITLE), 0);
+  drawText(640, 210, colMaroon, colRed, font20, 1, gameText(TEXT_CONFIRM_PROMPT), 0);
+  drawText(640, 522, colNavy, colBlue, font40, 1, gameText(TEXT_SHOP_NEXT_STAGE), 0);
 }
 
 void drawOfferCard(int32_t k, int32_t closed) {
@@ -218,7 +219,7 @@ void drawEquipmentPanel() {
       return;
   }
   gfxRoundRect(px(2), py(3), px(318), py(60), 10, 10, colRaspberry, 1);
-  drawText(40, 20, colGray, colWhite, font20, 1, "現在の\n装備", 0);
+  drawText(40, 20, colGray, colWhite, font20, 1, gameText(TEXT_EQUIPMENT), 0);
 
   for (int k = 0; k < MAX_SLOTS && player.slotUsed[k] != 0; ++k) {
     const int32_t id = player.weaponId[k];

@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "player/shots.h"
 #include "view/assets.h"
+#include "view/game_texts.h"
 #include "view/text.h"
 
 namespace {
@@ -32,13 +33,13 @@ constexpr PanelBox PANEL_BOXES[3] = {
 struct HelpLine {
   int32_t x, y;       // top-left corner
   int32_t* font;      // which of the five fonts
-  const char* text;
+  TextId text;
 };
 constexpr HelpLine HELP_LINES[4] = {
-    {10, 295, &font30, "操作方法"},
-    {10, 332, &font20, "Move : ↑↓←→ key or D-pad"},
-    {10, 357, &font20, "Shot : c key or 3 Button"},
-    {10, 382, &font20, "Quit App : esc key or 9 Button"},
+    {10, 295, &font30, TEXT_PANEL_CONTROLS},
+    {10, 332, &font20, TEXT_PANEL_HELP_MOVE},
+    {10, 357, &font20, TEXT_PANEL_HELP_SHOT},
+    {10, 382, &font20, TEXT_PANEL_HELP_QUIT},
 };
 
 // Debug overlay enemy types: 99 a boss shield zone, 98 a boss core, 100 and above never outlined.
@@ -85,17 +86,18 @@ void drawSidePanels() {
                  colRaspberry, 1);
 
   // drawText adds the panel shake itself.
-  for (const HelpLine& line : HELP_LINES) drawText(line.x, line.y, colBrick, colOrange, *line.font, 0, line.text, 0);
+  for (const HelpLine& line : HELP_LINES)
+    drawText(line.x, line.y, colBrick, colOrange, *line.font, 0, gameText(line.text), 0);
 
   gfxDrawImageStretched(at(960, px), at(0, py), at(1280, px), at(160, py), imgTitle, 1);
 
   const ClockDigits c = clockDigits(remainingMs);
-  fontDrawTextEdged(at(1040, px), at(320, py), colOrange, colBrick, font40, "残り時間");
+  fontDrawTextEdged(at(1040, px), at(320, py), colOrange, colBrick, font40, "%s", gameText(TEXT_PANEL_TIME_LEFT));
   fontDrawTextEdged(at(1040, px), at(365, py), colOrange, colBrick, font40, "%02d:%02d:%02d", c.minutes, c.seconds,
                     c.hundredths);
-  drawText(1040, 415, colBrick, colOrange, font40, 0, "経験値", 0);
+  drawText(1040, 415, colBrick, colOrange, font40, 0, gameText(TEXT_PANEL_EXP), 0);
   fontDrawTextEdged(at(1040, px), at(455, py), colOrange, colBrick, font40, "%8d", player.exp);
-  fontDrawTextEdged(at(1040, px), at(500, py), colOrange, colBrick, font20, "総取得経験値");
+  fontDrawTextEdged(at(1040, px), at(500, py), colOrange, colBrick, font20, "%s", gameText(TEXT_PANEL_TOTAL_EXP));
   fontDrawTextEdged(at(1120, px), at(530, py), colOrange, colBrick, font20, "%8d", player.totalExp);
 }
 

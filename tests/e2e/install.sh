@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built game into a temporary prefix, checks the desktop integration
 # files, then starts the installed launcher from another folder under Xvfb and
-# quits it with Esc: it must open its window and end with status 0.
+# quits it with Esc: it must open its window and end with status 0. The desktop
+# entry's action "Play in English" does the same with its window in English.
 set -euo pipefail
 game=$(readlink -f "$1")
 build=$(dirname "$game")
@@ -38,28 +39,41 @@ for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 cd "$work"  # any working folder: the game finds its files beside itself
-SDL_AUDIODRIVER=dummy "$prefix/bin/kakera" >"$work/game.log" 2>&1 &
-game_pid=$!
 
-window=""
-for _ in $(seq 1 200); do
-  for id in $(xdotool search --name . 2>/dev/null || true); do
-    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "ソラノカケラ" ]; then window=$id; fi
+# Starts the installed game with the command line $1 (the desktop entry's form, run
+# with the prefix's bin/ first on the PATH), waits for its window captioned $2 and
+# quits it with Esc: it must end with status 0.
+run_installed() {
+  local command=$1 caption=$2 window="" id status=0
+  PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=dummy sh -c "exec $command" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  for _ in $(seq 1 200); do
+    for id in $(xdotool search --name . 2>/dev/null || true); do
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ]; then window=$id; fi
+    done
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || { echo "$command: game ended early:"; cat "$work/game.log"; exit 1; }
+    sleep 0.1
   done
-  [ -n "$window" ] && break
-  kill -0 "$game_pid" 2>/dev/null || { echo "game ended early:"; cat "$work/game.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no game window appeared"; cat "$work/game.log"; exit 1; }
+  [ -n "$window" ] || { echo "$command: no game window captioned $caption appeared"; cat "$work/game.log"; exit 1; }
 
-sleep 0.5
-xdotool key --window "$window" Escape || xdotool key Escape
-status=0
-for _ in $(seq 1 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$game_pid" || status=$?
-game_pid=""
-if [ "$status" -ne 0 ]; then echo "installed game ended with status $status"; cat "$work/game.log"; exit 1; fi
+  sleep 0.5
+  xdotool key --window "$window" Escape || xdotool key Escape
+  for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wait "$game_pid" || status=$?
+  game_pid=""
+  if [ "$status" -ne 0 ]; then echo "$command: installed game ended with status $status"; cat "$work/game.log"; exit 1; fi
+}
+
+run_installed "$(sed -n 's/^Exec=//p' "$prefix/share/applications/$app.desktop" | head -n1)" "ソラノカケラ"
 echo "installed game opened its window and quit with status 0"
+
+# The desktop entry's second action plays in English: the window's caption says so.
+action=$(sed -n '/^\[Desktop Action play-in-english\]/,/^\[/s/^Exec=//p' "$prefix/share/applications/$app.desktop")
+[ "$action" = "kakera --lang en" ] || { echo "the action Play in English runs '$action'"; exit 1; }
+grep -qx 'Name=Play in English' "$prefix/share/applications/$app.desktop" || { echo "no action named Play in English"; exit 1; }
+run_installed "$action" "Kakera"
+echo "its action Play in English opened the window in English and quit with status 0"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: a game recorded in the window (--record, keys sent with xdotool) and
 # played back in the window (--replay): the picture moves during the playback, the
-# playback ends by itself with status 0 in the recorded state, and the simulator
-# plays the same file to the same state. A file that is not a replay is refused
+# playback ends by itself with status 0 in the recorded state, played back with the
+# texts in English (--lang en, its window captioned "Kakera") it ends the same, and
+# the simulator plays the same file to the same state. A file that is not a replay is refused
 # with status 2 and no window.
 #
 # Usage: tests/e2e/replay.sh path/to/kakera
@@ -58,7 +59,18 @@ GAME_PID=""
 [ "$STATUS" = 0 ] || fail "the replay ended with status $STATUS"
 grep -q "the replay ended as recorded" "$WORK/play.log" || fail "the window's playback went differently"
 
+# --- the same file with the texts in English: the same game ----------------------------
+TITLE="Kakera"
+"$GAME" --lang en --replay "$WORK/game.replay" >"$WORK/play-en.log" 2>&1 &
+GAME_PID=$!
+find_game_window "$GAME_PID" >/dev/null || fail "no window captioned Kakera while replaying in English"
+TITLE="ソラノカケラ"
+wait_for_exit "$GAME_PID" 60 || fail "the replay in English did not end by itself"
+GAME_PID=""
+[ "$STATUS" = 0 ] || fail "the replay in English ended with status $STATUS"
+grep -q "the replay ended as recorded" "$WORK/play-en.log" || fail "the playback in English went differently"
+
 # --- the simulator plays the same file to the same state --------------------------------
 "$SIM" --input replay "$WORK/game.replay" >"$WORK/sim.log" 2>&1 || fail "kakera-sim failed on the replay"
 grep -q "replay: the game ended as recorded" "$WORK/sim.log" || fail "the simulator's playback went differently"
-echo "replay.sh: recorded in the window, played back in the window ($changed pixels moved) and in kakera-sim to the same state"
+echo "replay.sh: recorded in the window, played back in the window ($changed pixels moved), in English and in kakera-sim to the same state"

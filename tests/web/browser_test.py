@@ -4,7 +4,9 @@ headless Chromium through its DevTools protocol (a websocket, Python's standard
 library only) and checks what a player sees: the title appears, Space starts a stage
 (the picture changes), the pause menu opens (the picture holds still, the menu shows)
 and closes again, Esc ends the game with "the game stopped" on the page and status 0,
-and the console shows no errors.
+and the console shows no errors. Opened with ?lang=en, the game runs with its texts
+in English (its caption, which becomes the page's title, says so) and the page
+links back to Japanese.
 
 Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kakera.data>
 """
@@ -27,6 +29,7 @@ import urllib.request
 import zlib
 
 TITLE = "ソラノカケラ"
+TITLE_EN = "Kakera"
 DOWNLOAD_LIMIT = 8 * 1024 * 1024  # the whole page, gzipped
 WIDTH, HEIGHT = 1280, 720
 SHOT_SCALE = 0.5
@@ -294,7 +297,7 @@ def console_errors(devtools):
 
 
 @contextlib.contextmanager
-def browser_page(folder):
+def browser_page(folder, query=""):
     """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session."""
     if not os.path.isfile(os.path.join(folder, "index.html")):
         raise Failure(f"no page in {folder}: build it with make web")
@@ -307,7 +310,7 @@ def browser_page(folder):
         for domain in ("Runtime", "Log", "Page", "Performance"):
             dt.call(f"{domain}.enable")
         dt.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
-        dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/index.html")
+        dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/index.html{query}")
         wait_for("the game to start", lambda: dt.evaluate(
             "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"),
             120)
@@ -329,6 +332,8 @@ def run(folder):
     with browser_page(folder) as dt:
         # The page: its title is the game's caption, the canvas fills the window.
         check(dt.evaluate("document.title") == TITLE, f"the page's title is {TITLE}")
+        check(dt.evaluate("document.getElementById('language').getAttribute('href')") == "?lang=en",
+              "the page links to the game in English")
         canvas = dt.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                              " return [r.width, r.height]; })()")
         check(canvas == [WIDTH, HEIGHT], f"the canvas fills the window ({canvas})")
@@ -378,6 +383,16 @@ def run(folder):
 
         errors = console_errors(dt)
         check(not errors, "the console shows no errors" + ("" if not errors else ": " + " | ".join(errors[:10])))
+
+    # In English: the game was given --lang en, and its caption (the page's title) is the English one.
+    with browser_page(folder, "?lang=en") as dt:
+        wait_for("the English caption", lambda: dt.evaluate("document.title") == TITLE_EN, 30)
+        check(dt.evaluate("document.documentElement.lang") == "en", "the English page says it is in English")
+        check(dt.evaluate("document.getElementById('language').getAttribute('href')") == "?lang=ja",
+              "the English page links back to the game in Japanese")
+        print("ok: ?lang=en plays the game in English")
+        errors = console_errors(dt)
+        check(not errors, "the console shows no errors in English" + ("" if not errors else ": " + " | ".join(errors[:10])))
 
 
 def main():

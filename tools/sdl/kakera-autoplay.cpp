@@ -6,6 +6,7 @@
 //
 //   kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]
 //                   [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]
+//                   [--lang ja|en]
 //
 // --frames N      stop after N frames (default: when the game has ended and the
 //                 title shows again)
@@ -20,6 +21,8 @@
 // --screenshots D PNGs of the title, a stage, the pause menu (a Space press is
 //                 injected and a second one resumes), the weapon shop, the area
 //                 select, the stage-15 boss and the final boss, into D
+// --lang L        the game's texts in Japanese (ja, the default) or English (en);
+//                 the same seed plays the same game, so the pictures pair up
 //
 // Exit status: 0 when the game ran to its end or to the frame count, 1 when the
 // kit did not start or the window was closed, 2 on a usage error.
@@ -35,6 +38,7 @@
 #include "kit/sdl/sdl_kit_internal.h"
 #include "main/frame_pacer.h"
 #include "sim/autoplayer.h"
+#include "view/game_texts.h"
 
 namespace {
 
@@ -121,7 +125,8 @@ long long processCpuUs() {
 void usage() {
   std::fprintf(stderr,
                "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]\n"
-               "                       [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]\n");
+               "                       [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]\n"
+               "                       [--lang ja|en]\n");
 }
 
 }  // namespace
@@ -164,6 +169,13 @@ int main(int argc, char** argv) {
       pacingPath = value();
     } else if (a == "--screenshots") {
       tool.shotDir = value();
+    } else if (a == "--lang") {
+      const int lang = parseLanguage(value());
+      if (lang < 0) {
+        usage();
+        return 2;
+      }
+      textLanguage = lang;
     } else {
       usage();
       return 2;

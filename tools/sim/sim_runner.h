@@ -20,6 +20,7 @@
 #include "modelled_player.h"
 #include "main/frame_loop.h"
 #include "view/background.h"
+#include "view/game_texts.h"
 #include "replay.h"
 #include "sim_common.h"
 #include "stage_report.h"
@@ -38,6 +39,7 @@ struct SimConfig {
   bool recordMasks = false;        // keep every reading as a replay (GameResult::recording)
   bool report = true;              // keep the per-stage records
   std::string dataRoot;            // folder holding image/, sound/, text/
+  Language language = LANG_JA;     // what the screens say; play is the same in every language
 };
 
 struct GameResult {
@@ -58,6 +60,7 @@ inline GameResult runGame(const SimConfig& cfg) {
   hlReset();
   hlSetDataRoot(cfg.dataRoot.c_str());
   resetWorld();
+  textLanguage = cfg.language;
   hlSeed(cfg.seed);
   hlSetRecording(false);
   if (startUp() != 0) {

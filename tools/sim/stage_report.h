@@ -196,7 +196,7 @@ struct StageObserver {
   void noteShopping(StageRecord& r) {
     for (int s = 0; s < MAX_SLOTS; ++s) {
       const char* name = player.weaponId[s] >= 0 && player.weaponId[s] < WEAPON_TYPE_COUNT
-                             ? WEAPON_INFO[player.weaponId[s]].name
+                             ? textIn(LANG_JA, WEAPON_INFO[player.weaponId[s]].name)  // the same whatever is shown
                              : "?";
       std::string n = name ? name : "?";
       for (char& c : n)

@@ -31,6 +31,7 @@ struct Font {
 
 struct Kit {
   int32_t clock = 1000;
+  std::string title;          // the window caption asked for
   uint32_t pad = 0;
   int active = 1;
   bool closeRequested = false;
@@ -206,13 +207,14 @@ int hlSoundBuffers(int32_t sound) {
   const Sound* s = soundOf(sound);
   return s ? s->buffers : -1;
 }
+std::string hlWindowTitle() { return kit.title; }
 int hlFontSize(int32_t font) {
   const Font* f = fontOf(font);
   return f ? f->size : 0;
 }
 
 // --- window and kit life ---
-void winSetTitle(const char*) {}
+void winSetTitle(const char* title) { kit.title = title ? title : ""; }
 void winSetGraphMode(int, int, int, int) {}
 void winSetWindowed(int) {}
 void winSetIcon(int) {}

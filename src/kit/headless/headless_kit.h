@@ -58,3 +58,4 @@ std::string hlSoundPath(int32_t sound);
 int hlSoundVolume(int32_t sound);
 int hlSoundBuffers(int32_t sound);         // play buffers it was loaded with (-1 for no sound)
 int hlFontSize(int32_t font);
+std::string hlWindowTitle();                // the caption winSetTitle was given last

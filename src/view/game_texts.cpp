@@ -1,0 +1,114 @@
+// The game's words in both languages. The Japanese column is the game's own text,
+// unchanged; the English column says the same, as briefly. Each row also keeps the
+// room its text is drawn in (the panel, the menu, the card), so a translation that
+// does not fit is caught by the tests rather than on screen.
+#include "view/game_texts.h"
+
+#include <cstring>
+
+int32_t textLanguage;
+
+// Rooms used below, in canvas pixels: the play field is 640 wide (320..960); the
+// pause menu's frame is 560 wide with texts 10 in; the left panel's texts start
+// at 10 and its box ends at 318; the right panel's texts start at 1040 and its box
+// ends at 1278; the shop's description runs from 360 to the play field's right
+// edge less a margin; card names are centred 120 apart; the equipment label is
+// centred at 40, left of the first icon.
+constexpr int32_t WHOLE_SCREEN = 1200;
+constexpr int32_t PLAY_FIELD = 600;
+constexpr int32_t AREA_SELECT_FRAME = 580;  // the area select's frame is 600 wide
+constexpr int32_t PAUSE_MENU = 540;
+constexpr int32_t LEFT_PANEL = 300;
+constexpr int32_t RIGHT_PANEL = 226;        // 1040..1266, room for the edge around edged texts
+constexpr int32_t SHOP_DESCRIPTION = 560;
+constexpr int32_t CARD_NAME = 130;         // names are English in both languages; RECOIL SHOT, the widest, is 129
+constexpr int32_t NEXT_STAGE_BUTTON = 241;  // the highlight behind it
+constexpr int32_t EQUIPMENT_LABEL = 70;     // 5..75: clear of the rounded box and the first icon
+
+constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
+    // TEXT_WINDOW_TITLE, TEXT_LOG_CANNOT_OPEN_FILE: not drawn on the canvas.
+    {TEXT_WINDOW_TITLE, "ソラノカケラ", "Kakera", 0, 0, 0},
+    {TEXT_LOG_CANNOT_OPEN_FILE, "ファイルが開けません\n", "Cannot open the file\n", 0, 0, 0},
+    // Title, game over, ending.
+    {TEXT_TITLE_PROMPT, "Press Space Key or 10 Button", "Press Space Key or 10 Button", 40, WHOLE_SCREEN, 1},
+    {TEXT_GAME_OVER, "GAME OVER", "GAME OVER", 40, PLAY_FIELD, 1},
+    {TEXT_ENDING, "Thank you for Playing\n\nまだまだ開発は続くんじゃ",
+     "Thank you for Playing\n\nMuch more to come, I tell ya!", 40, PLAY_FIELD, 3},
+    // Pause menu.
+    {TEXT_PAUSE, "PAUSE", "PAUSE", 40, WHOLE_SCREEN, 1},
+    {TEXT_PAUSE_RESUME, "ゲームへ戻る", "Back to the Game", 30, PAUSE_MENU, 1},
+    {TEXT_PAUSE_RESUME_KEYS, "  SPACEキー or 10ボタン", "  SPACE key or 10 Button", 20, PAUSE_MENU, 1},
+    {TEXT_PAUSE_TO_TITLE, "タイトルへ戻る", "Back to the Title", 30, PAUSE_MENU, 1},
+    {TEXT_PAUSE_TO_TITLE_KEYS, "  Xキー or 2ボタン", "  X key or 2 Button", 20, PAUSE_MENU, 1},
+    // Stage clear and area select.
+    {TEXT_CLEAR_NEXT_STAGE, "GO TO NEXT STAGE", "GO TO NEXT STAGE", 40, PLAY_FIELD, 1},
+    {TEXT_CLEAR_NEXT_AREA, "GO TO NEXT AREA", "GO TO NEXT AREA", 40, PLAY_FIELD, 1},
+    {TEXT_CLEAR_ALL, "AREA ALL CLEAR!\nCONGRATULATIONS!!", "AREA ALL CLEAR!\nCONGRATULATIONS!!", 40, PLAY_FIELD, 2},
+    {TEXT_AREA_SELECT, "Select Next Area", "Select Next Area", 40, AREA_SELECT_FRAME, 1},
+    {TEXT_CONFIRM_PROMPT, "Press  c Key  or  3 Button", "Press  c Key  or  3 Button", 20, AREA_SELECT_FRAME, 1},
+    // Shop.
+    {TEXT_SHOP_TITLE, "Choose Your Weapons", "Choose Your Weapons", 40, PLAY_FIELD, 1},
+    {TEXT_SHOP_NEXT_STAGE, "NEXT STAGE", "NEXT STAGE", 40, NEXT_STAGE_BUTTON, 1},
+    {TEXT_EQUIPMENT, "現在の\n装備", "Your\nGear", 20, EQUIPMENT_LABEL, 2},
+    {TEXT_WEAPON_NAME_FRONT_SHOT, "FRONT SHOT", "FRONT SHOT", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_SIDE_SHOT, "SIDE SHOT", "SIDE SHOT", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_BACK_3WAY, "BACK 3WAY\nRECOIL SHOT", "BACK 3WAY\nRECOIL SHOT", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_MISSILE, "MISSILE", "MISSILE", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_ROTATION_BOMB, "ROTATION\nBOMB", "ROTATION\nBOMB", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_SPEED_UP, "SPEED UP", "SPEED UP", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_NAME_LASER_BEAM, "LASER BEAM", "LASER BEAM", 20, CARD_NAME, 2},
+    {TEXT_WEAPON_ABOUT_FRONT_SHOT, "自機の正面に遅めの弾を発射する。",
+     "Fires slow bullets straight ahead.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_SIDE_SHOT, "自機の左右にエネルギー破を発射。\n距離は短め。間隔は長め。",
+     "Fires energy waves to your left and right.\nShort reach, long wait between shots.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_BACK_3WAY, "自機の後方3方向に、一定時間跳ね返る弾を発射する。",
+     "Fires bullets behind you in 3 directions.\nThey bounce around for a while.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_MISSILE, "近くの敵を狙って攻撃するミサイルを発射する。",
+     "Fires missiles that hunt down nearby enemies.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_ROTATION_BOMB, "一定間隔で周囲に爆発する弾を発射する。",
+     "Now and then, fires shells that burst\nall around you.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_SPEED_UP, "自機の速度をアップする。", "Makes your ship faster.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_WEAPON_ABOUT_LASER_BEAM, "自機の正面にレーザービームを照射する。\n照射中は自機を追従する。",
+     "Fires a laser beam straight ahead.\nThe beam follows your ship while it fires.", 20, SHOP_DESCRIPTION, 2},
+    {TEXT_LEVEL_POWER_UP, "POWER UP", "POWER UP", 20, SHOP_DESCRIPTION, 1},
+    {TEXT_LEVEL_BULLET_PLUS, "BULLET PLUS", "BULLET PLUS", 20, SHOP_DESCRIPTION, 1},
+    {TEXT_LEVEL_SPEED_UP, "SPEED UP", "SPEED UP", 20, SHOP_DESCRIPTION, 1},
+    {TEXT_LEVEL_MAX, "MAX", "MAX", 20, SHOP_DESCRIPTION, 1},
+    // Side panels.
+    {TEXT_PANEL_CONTROLS, "操作方法", "Controls", 30, LEFT_PANEL, 1},
+    {TEXT_PANEL_HELP_MOVE, "Move : ↑↓←→ key or D-pad", "Move : ↑↓←→ key or D-pad", 20, LEFT_PANEL, 1},
+    {TEXT_PANEL_HELP_SHOT, "Shot : c key or 3 Button", "Shot : c key or 3 Button", 20, LEFT_PANEL, 1},
+    {TEXT_PANEL_HELP_QUIT, "Quit App : esc key or 9 Button", "Quit App : esc key or 9 Button", 20, LEFT_PANEL, 1},
+    {TEXT_PANEL_TIME_LEFT, "残り時間", "Time Left", 40, RIGHT_PANEL, 1},
+    {TEXT_PANEL_EXP, "経験値", "EXP", 40, RIGHT_PANEL, 1},
+    {TEXT_PANEL_TOTAL_EXP, "総取得経験値", "Total EXP", 20, RIGHT_PANEL, 1},
+};
+
+namespace {
+constexpr bool rowsInIdOrder() {
+  for (int32_t k = 0; k < TEXT_COUNT; ++k)
+    if (GAME_TEXTS[k].id != k || GAME_TEXTS[k].ja == nullptr || GAME_TEXTS[k].en == nullptr) return false;
+  return true;
+}
+static_assert(rowsInIdOrder(), "GAME_TEXTS: one row per TextId, in the enum's order, both languages given");
+
+constexpr const char* LANGUAGE_NAMES[LANGUAGE_COUNT] = {"ja", "en"};
+}  // namespace
+
+const char* textIn(Language lang, TextId id) {
+  if (id < 0 || id >= TEXT_COUNT) return "";
+  return lang == LANG_EN ? GAME_TEXTS[id].en : GAME_TEXTS[id].ja;
+}
+
+const char* gameText(TextId id) { return textIn(textLanguage == LANG_EN ? LANG_EN : LANG_JA, id); }
+
+int parseLanguage(const char* name) {
+  if (name == nullptr) return -1;
+  for (int32_t k = 0; k < LANGUAGE_COUNT; ++k)
+    if (std::strcmp(name, LANGUAGE_NAMES[k]) == 0) return k;
+  return -1;
+}
+
+const char* languageName(Language lang) { return lang == LANG_EN ? "en" : "ja"; }
+
+void resetTexts() { textLanguage = LANG_JA; }
