@@ -32,14 +32,20 @@ struct PersonLimits {
   double itemReachPx;     // goes for items within this distance (below 0: any distance)
   bool plansShopping;     // buys by plan like the autoplayer; otherwise the first card it can afford
   bool predictsCircling;  // leads the stage-15 core along its circle; otherwise aims where it is
+  double speedNoise;      // relative error (standard deviation) of every speed it judges
+  int planEveryFrames;    // renews its plan (goal and dodge) at most this often
+  int timingJitterFrames; // each new move starts up to this many frames late
+  int aimCorrectFrames;   // sees its shots pass beside the target this long, then corrects its aim
 };
 
-constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true};   // 200 ms
-constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 15, 6, 120.0, false, false};  // 300 ms
+constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true, 0.10, 6, 2, 60};   // 200 ms
+constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 15, 6, 120.0, false, false, 0.20, 10, 4, 60};  // 300 ms
 
 constexpr int PERSON_HISTORY = 32;          // views kept: the longest delay plus the core's circle fit
-constexpr int PERSON_AIM_REDRAW_FRAMES = 30;  // a new aiming error at least this often (and on a new target)
 constexpr int PERSON_CIRCLE_SPAN = 5;       // frames between the three sightings of the core
+// What is left of the aiming error once the player has seen his shots miss: he
+// moves toward the target by what he saw, and misjudges the correction a little.
+constexpr double PERSON_AIM_CORRECTED = 0.3;
 // The autoplayer's manners (autoplayer.h): margin of safety, where to fly, the
 // pause between two menu presses.
 constexpr double PERSON_MARGIN = 3.0;
@@ -177,16 +183,18 @@ class ModelledPlayer {
       if (v->sprites[k].id >= 0 && v->sprites[k].id < VIEW_MAX_SPRITES) where_[v->sprites[k].id] = k;
   }
 
-  // The step per frame of a sprite, from where it was one view earlier (indexed).
-  void motion(const SeenSprite& s, const ScreenView* before, double* vx, double* vy) const {
+  // The step per frame of a sprite, from where it was one view earlier (indexed),
+  // as an eye judges it: off by a few per cent, differently each time it looks.
+  void motion(const SeenSprite& s, const ScreenView* before, double* vx, double* vy) {
     *vx = *vy = 0;
     if (!before || s.id < 0 || s.id >= VIEW_MAX_SPRITES || where_[s.id] < 0) return;
     const SeenSprite* p = &before->sprites[where_[s.id]];
     if (!p || p->look != s.look || p->picture != s.picture) return;
     double dx = s.x - p->x, dy = s.y - p->y;
     if (std::fabs(dx) > 30 || std::fabs(dy) > 30) return;  // a jump (a new object in the same place), not a motion
-    *vx = dx;
-    *vy = dy;
+    const double judged = 1.0 + lim_.speedNoise * rng_.normal();
+    *vx = dx * judged;
+    *vy = dy * judged;
   }
 
   bool harmless(const SeenSprite& s, int stage) const {
@@ -230,9 +238,14 @@ class ModelledPlayer {
     return false;
   }
 
+  // The span a move lasts at least: the player's hold, and no plan is renewed sooner.
+  int planFrames() const { return lim_.planEveryFrames > lim_.minHoldFrames ? lim_.planEveryFrames : lim_.minHoldFrames; }
+
   uint32_t play(const ScreenView& now) {
     if (hold_ > 0) {
       --hold_;
+      // A move decided a few frames ago reaches the hand now.
+      if (lateFrames_ > 0 && --lateFrames_ == 0) heldMove_ = lateMove_;
       return VIEW_FIRE | heldMove_;
     }
     const int lag = lim_.reactionFrames;
@@ -254,7 +267,7 @@ class ModelledPlayer {
       fy = fy < now.fieldMinY ? now.fieldMinY : fy > now.fieldMaxY ? now.fieldMaxY : fy;
     }
     PlanFighter fighter{fx, fy, speed, now.diagonal, now.fieldMinX, now.fieldMaxX, now.fieldMinY, now.fieldMaxY, 0};
-    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, lim_.minHoldFrames);
+    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, planFrames());
     indexSprites(before);
 
     // Everything seen, carried forward along its motion to where it should be now.
@@ -321,11 +334,21 @@ class ModelledPlayer {
     }
 
     // The hand is not exact: an error on the x steered to, drawn anew for a new
-    // goal and every half second.
-    if (targetId != aimId_ || --aimFrames_ <= 0) {
+    // goal. It stays until the player sees his shots pass beside the target for
+    // aimCorrectFrames, and then he corrects it (most of it).
+    if (targetId != aimId_) {
       aimError_ = rng_.normal() * lim_.aimErrorPx;
       aimId_ = targetId;
-      aimFrames_ = PERSON_AIM_REDRAW_FRAMES;
+      missFrames_ = 0;
+    } else if (targetId >= 0 && target >= 0) {
+      const double halfW = seen->sprites[target].w / 2;
+      // Standing where he aims (not still on his way), he sees whether the shots pass beside.
+      const bool standing = std::fabs(fx - (gx + aimError_)) <= 2 * speed;
+      if (standing) missFrames_ = std::fabs(fx - gx) > halfW ? missFrames_ + planFrames() : 0;
+      if (missFrames_ >= lim_.aimCorrectFrames) {
+        aimError_ *= PERSON_AIM_CORRECTED;
+        missFrames_ = 0;
+      }
     }
     gx += aimError_;
 
@@ -335,11 +358,20 @@ class ModelledPlayer {
     if (PLAN_DX[d] > 0) move |= VIEW_RIGHT;
     if (PLAN_DY[d] < 0) move |= VIEW_UP;
     if (PLAN_DY[d] > 0) move |= VIEW_DOWN;
+    // The plan holds until the next one; a new move reaches the hand up to
+    // timingJitterFrames late (the old one goes on meanwhile).
+    hold_ = planFrames() - 1;
+    lateFrames_ = 0;
     if (move != heldMove_) {
-      heldMove_ = move;
-      hold_ = lim_.minHoldFrames - 1;
+      const int late = lim_.timingJitterFrames > 0 ? static_cast<int>(rng_.next() % static_cast<uint64_t>(lim_.timingJitterFrames + 1)) : 0;
+      if (late > 0 && hold_ > 0) {
+        lateMove_ = move;
+        lateFrames_ = late < hold_ ? late : hold_;
+      } else {
+        heldMove_ = move;
+      }
     }
-    return VIEW_FIRE | move;
+    return VIEW_FIRE | heldMove_;
   }
 
   PersonLimits lim_;
@@ -354,7 +386,9 @@ class ModelledPlayer {
   int hold_ = 0;
   uint32_t heldMove_ = 0;
   int aimId_ = -1000;
-  int aimFrames_ = 0;
+  int missFrames_ = 0;     // frames its shots were seen passing beside the target
+  uint32_t lateMove_ = 0;  // the move decided, not yet in the hand
+  int lateFrames_ = 0;     // frames until it is
   double aimError_ = 0;
 };
 
