@@ -39,7 +39,7 @@ struct PersonLimits {
 };
 
 constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true, 0.10, 6, 2, 60};   // 200 ms
-constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 15, 6, 120.0, false, false, 0.20, 10, 4, 60};  // 300 ms
+constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 30, 6, 120.0, false, false, 0.20, 10, 4, 60};  // 300 ms
 
 constexpr int PERSON_HISTORY = 32;          // views kept: the longest delay plus the core's circle fit
 constexpr int PERSON_CIRCLE_SPAN = 5;       // frames between the three sightings of the core
@@ -192,9 +192,17 @@ class ModelledPlayer {
     if (!p || p->look != s.look || p->picture != s.picture) return;
     double dx = s.x - p->x, dy = s.y - p->y;
     if (std::fabs(dx) > 30 || std::fabs(dy) > 30) return;  // a jump (a new object in the same place), not a motion
-    const double judged = 1.0 + lim_.speedNoise * rng_.normal();
-    *vx = dx * judged;
-    *vy = dy * judged;
+    // One judgement per thing: an eye that misjudges a shot's speed keeps
+    // misjudging it the same way (drawn anew when the slot shows another thing).
+    Judged& j = judged_[s.id];
+    if (j.seenAt + PERSON_HISTORY < seen_ || j.look != s.look || j.picture != s.picture) {
+      j.factor = 1.0 + lim_.speedNoise * rng_.normal();
+      j.look = s.look;
+      j.picture = s.picture;
+    }
+    j.seenAt = seen_;
+    *vx = dx * j.factor;
+    *vy = dy * j.factor;
   }
 
   bool harmless(const SeenSprite& s, int stage) const {
@@ -244,9 +252,7 @@ class ModelledPlayer {
   uint32_t play(const ScreenView& now) {
     if (hold_ > 0) {
       --hold_;
-      // A move decided a few frames ago reaches the hand now.
-      if (lateFrames_ > 0 && --lateFrames_ == 0) heldMove_ = lateMove_;
-      return VIEW_FIRE | heldMove_;
+      return VIEW_FIRE | press();
     }
     const int lag = lim_.reactionFrames;
     const ScreenView* seen = view(lag);
@@ -267,7 +273,7 @@ class ModelledPlayer {
       fy = fy < now.fieldMinY ? now.fieldMinY : fy > now.fieldMaxY ? now.fieldMaxY : fy;
     }
     PlanFighter fighter{fx, fy, speed, now.diagonal, now.fieldMinX, now.fieldMaxX, now.fieldMinY, now.fieldMaxY, 0};
-    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, planFrames());
+    DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, lim_.minHoldFrames);
     indexSprites(before);
 
     // Everything seen, carried forward along its motion to where it should be now.
@@ -352,26 +358,40 @@ class ModelledPlayer {
     }
     gx += aimError_;
 
-    const int d = planner.best(gx, gy);
+    int moveFrames = 0;
+    const int d = planner.best(gx, gy, &moveFrames);
     uint32_t move = 0;
     if (PLAN_DX[d] < 0) move |= VIEW_LEFT;
     if (PLAN_DX[d] > 0) move |= VIEW_RIGHT;
     if (PLAN_DY[d] < 0) move |= VIEW_UP;
     if (PLAN_DY[d] > 0) move |= VIEW_DOWN;
-    // The plan holds until the next one; a new move reaches the hand up to
-    // timingJitterFrames late (the old one goes on meanwhile).
+    // The plan (a direction held some frames, then standing) holds until the
+    // next one; a new direction reaches the hand up to timingJitterFrames late,
+    // the old one going on meanwhile.
     hold_ = planFrames() - 1;
     lateFrames_ = 0;
-    if (move != heldMove_) {
-      const int late = lim_.timingJitterFrames > 0 ? static_cast<int>(rng_.next() % static_cast<uint64_t>(lim_.timingJitterFrames + 1)) : 0;
-      if (late > 0 && hold_ > 0) {
-        lateMove_ = move;
-        lateFrames_ = late < hold_ ? late : hold_;
-      } else {
-        heldMove_ = move;
-      }
+    lateMove_ = move;
+    lateLen_ = move ? moveFrames : 0;
+    if (move != heldMove_ && lim_.timingJitterFrames > 0)
+      lateFrames_ = static_cast<int>(rng_.next() % static_cast<uint64_t>(lim_.timingJitterFrames + 1));
+    lateFrames_ += 1;  // press() below takes the first step
+    return VIEW_FIRE | press();
+  }
+
+  // What the hand holds this frame: the old direction while the new one is
+  // late, then the new one for its frames, then nothing (standing).
+  uint32_t press() {
+    if (lateFrames_ > 0) {
+      if (--lateFrames_ > 0) return heldMove_;
+      heldMove_ = lateMove_;
+      moveLeft_ = lateLen_;
     }
-    return VIEW_FIRE | heldMove_;
+    if (moveLeft_ > 0) {
+      --moveLeft_;
+      return heldMove_;
+    }
+    heldMove_ = 0;
+    return 0;
   }
 
   PersonLimits lim_;
@@ -380,6 +400,12 @@ class ModelledPlayer {
   ScreenView history_[PERSON_HISTORY];
   uint32_t moves_[PERSON_HISTORY] = {};
   int where_[VIEW_MAX_SPRITES];
+  struct Judged {
+    uint64_t seenAt = 0;  // when it was last judged (seen_); unseen for a while, it is a new thing
+    int look = -1, picture = -1;
+    double factor = 1.0;  // judged speed / true speed
+  };
+  Judged judged_[VIEW_MAX_SPRITES];
   uint64_t seen_ = 0;
   uint32_t last_ = 0;
   int menuWait_ = 0;
@@ -388,7 +414,9 @@ class ModelledPlayer {
   int aimId_ = -1000;
   int missFrames_ = 0;     // frames its shots were seen passing beside the target
   uint32_t lateMove_ = 0;  // the move decided, not yet in the hand
-  int lateFrames_ = 0;     // frames until it is
+  int lateLen_ = 0;        // and the frames it is to be held
+  int lateFrames_ = 0;     // frames until it is (1: this frame)
+  int moveLeft_ = 0;       // frames the direction in the hand is still held
   double aimError_ = 0;
 };
 
