@@ -1,9 +1,11 @@
 // modelled_player.h: the skilled and the novice player of the simulator. They play
 // like the autoplayer (the same planner of dodges, the same targets, the same
 // route) with a person's limits: they react to the screen as it was some frames
-// ago, steer to a slightly wrong x, look less far ahead, hold a direction for a
-// few frames before changing it, and the novice goes only for items close by and
-// shops without a plan.
+// ago, judge speeds roughly, renew their plan only every few frames and move a
+// little late, steer to a slightly wrong x until they see their shots miss,
+// hold a direction for a few frames before changing it, and the novice goes only
+// for items close by and shops without a plan. docs/simulator.md gives each
+// limit with its reason.
 //
 // What they may know is fixed by their input: next() takes a ScreenView
 // (screen_view.h), filled by look.h with what the frame drew. This header
