@@ -132,15 +132,13 @@ LATE_HOLD = {1: 480, 2: 660, 3: 840, 4: 960}
 
 
 def stage_b1():
-    """Rows of light enemies, one spinner, and the large wanderer, which splits
-    into four medium ones, each into two small ones."""
+    """Rows of light enemies and one spinner."""
     s = Stage()
     s.row(PLAIN, spread(6, 60, 580), 80, 180, COMMON, step=20)
     s.row(SPINNER, [320], 140, 360, ELITE)
     s.row(PLAIN_B, [80, 240, 400, 560], -80, 240, FODDER, step=30)
     s.row(FLAT, [200, 440], -100, 360, STURDY)
     s.row(PLAIN_B, [160, 480], LATE_Y, LATE_HOLD[1], COMMON)
-    s.wanderers(LARGE_W, 1)
     return s
 
 
@@ -170,7 +168,8 @@ def stage_b3():
 
 
 def stage_b4():
-    """The climb's top: a chaser, the second heavy kind, small wanderers."""
+    """The climb's top: a chaser, the second heavy kind, and the large wanderer,
+    which splits into four medium ones, each into two small ones."""
     s = Stage()
     s.row(PLAIN_B, spread(6, 60, 580), 80, 150, COMMON, step=15)
     s.row(SPINNER, [320], 130, 300, ELITE)
@@ -179,7 +178,7 @@ def stage_b4():
     s.row(CHASER, [320], 140, 900, ELITE)
     s.row(PLAIN_B, [80, 560], -140, 600, COMMON, step=20)
     s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
-    s.wanderers(SMALL_W, 3)
+    s.wanderers(LARGE_W, 1)
     return s
 
 
@@ -227,6 +226,7 @@ def stage_c4():
     s.row(CHASER, [440], 160, 900, ELITE)
     s.row(HEAVY, [200], 160, 420, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
+    s.row(HEAVY_B, [120], -100, 600, STURDY)
     s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
     s.wanderers(MEDIUM_W, 1)
     s.wanderers(SMALL_W, 1)
