@@ -121,3 +121,72 @@ TEST_F(DataFiles, TheLotteryFillsEveryPoolAndNeverPaysSecondsForExperience) {
       for (int k = 0; k < POOL_SIZE; ++k) ASSERT_EQ(rewardPool[p][k].area, area) << "pattern " << p << " entry " << k;
   }
 }
+
+namespace {
+
+// The placed types of a stage or boss file, read as the game reads it.
+std::set<int32_t> typesIn(const LevelFile& f) {
+  resetEnemyTable();
+  stageNo = f.stageNo;
+  areaFlags = f.areaFlags;
+  enemiesToClear = enemiesCleared = 0;
+  if (f.boss) loadBossFile();
+  else loadStageFile();
+  std::set<int32_t> types;
+  for (const EnemySlot& e : enemies)
+    if (e.state != 0 && e.kind != KIND_BOSS) types.insert(e.type);
+  return types;
+}
+
+}  // namespace
+
+// Every rule in play: each enemy type is placed by some stage file, and each of
+// the upper route's stages 22 to 24 places a type the stage before did not, so
+// that no stage of the route plays like the one before it.
+TEST_F(DataFiles, EveryEnemyTypeIsMetAndTheUpperRouteBringsSomethingNewEachStage) {
+  std::set<int32_t> all;
+  for (const LevelFile& f : LEVEL_FILES)
+    if (!f.boss)
+      for (int32_t t : typesIn(f)) all.insert(t);
+  for (int32_t t = 0; t < ENEMY_TYPE_COUNT; ++t) EXPECT_EQ(all.count(t), 1u) << "enemy type " << t << " is in no stage file";
+  for (int k = 6; k <= 8; ++k) {  // stageB2..B4 against the stage before
+    SCOPED_TRACE(LEVEL_FILES[k].name);
+    const std::set<int32_t> before = typesIn(LEVEL_FILES[k - 1]), now = typesIn(LEVEL_FILES[k]);
+    bool fresh = false;
+    for (int32_t t : now) fresh = fresh || before.count(t) == 0;
+    EXPECT_TRUE(fresh) << "no type the stage before did not have";
+  }
+}
+
+// The two final bosses are two fights: besides their pictures they differ in
+// where they stand, their hit box or their hit points.
+TEST_F(DataFiles, TheTwoFinalBossesDifferBeyondTheirPicture) {
+  EnemySlot body[2];
+  int k = 0;
+  for (const LevelFile& f : LEVEL_FILES) {
+    if (!f.boss || f.stageNo != 25) continue;
+    resetEnemyTable();
+    stageNo = f.stageNo;
+    areaFlags = f.areaFlags;
+    ASSERT_EQ(loadBossFile(), 0);
+    body[k++] = enemies[0];
+  }
+  ASSERT_EQ(k, 2);
+  const bool differ = body[0].x != body[1].x || body[0].y != body[1].y || body[0].hitW != body[1].hitW ||
+                      body[0].hitH != body[1].hitH || body[0].hp != body[1].hp;
+  EXPECT_TRUE(differ) << "the final bosses differ only in their picture";
+}
+
+// The lottery pays out the red clock (a time penalty) somewhere in each area, so
+// a player meets one in most games.
+TEST_F(DataFiles, TheLotteryPaysOutTimePenaltiesInBothAreas) {
+  hlClearRecords();
+  readRewardTable();
+  int32_t penaltyWeight[3] = {};
+  for (int r = 0; r < rewardRowCount; ++r) {
+    const RewardRow& row = rewardRows[r];
+    if ((row.reward == 7 || row.reward == 8) && row.area >= 1 && row.area <= 2) penaltyWeight[row.area] += row.weight;
+  }
+  EXPECT_GT(penaltyWeight[1], 0);
+  EXPECT_GT(penaltyWeight[2], 0);
+}

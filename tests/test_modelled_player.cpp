@@ -9,6 +9,8 @@
 // also proves it compiles without the game's headers around it.
 #include "../tools/sim/modelled_player.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -100,8 +102,10 @@ TEST(ModelledPlayer, ReactsToWhatAppearsOnlyAfterItsDelay) {
     }
     ASSERT_GE(firstDifference, 0) << "never dodged";
     EXPECT_GE(firstDifference, c.limits.reactionFrames);
-    // It reacts at once, or within its hold of a direction.
-    EXPECT_LE(firstDifference, c.limits.reactionFrames + c.limits.minHoldFrames);
+    // It reacts at its next plan (renewed every planEveryFrames, or after its
+    // hold of a direction), the move reaching the hand up to timingJitterFrames late.
+    const int plan = std::max(c.limits.planEveryFrames, c.limits.minHoldFrames);
+    EXPECT_LE(firstDifference, c.limits.reactionFrames + plan + c.limits.timingJitterFrames);
   }
 }
 
@@ -138,6 +142,45 @@ TEST(ModelledPlayer, ShopsAsItsKindDoes) {
     v->cardCursor = 0;
     v->choiceRow = 0;
     EXPECT_EQ(p->next(*v), c.expected);
+  }
+}
+
+// A player whose hand puts him beside a resting enemy sees his shots pass it
+// and, after aimCorrectFrames of that, corrects his aim: he stands under it (his
+// shots hit) within a few seconds. One who never corrects stays beside it. The
+// seed is one whose first aiming error is wide of the 28-pixel enemy.
+TEST(ModelledPlayer, CorrectsItsAimWhenItSeesItsShotsMiss) {
+  struct Case {
+    const char* name;
+    int aimCorrectFrames;
+    bool underTheEnemy;
+  };
+  const Case cases[] = {{"corrects after a second", sim::NOVICE_LIMITS.aimCorrectFrames, true},
+                        {"never corrects", 1000000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::PersonLimits limits = sim::NOVICE_LIMITS;
+    limits.aimErrorPx = 80;  // wide, so that the first error misses for most seeds
+    limits.aimCorrectFrames = c.aimCorrectFrames;
+    // The first seed whose player settles more than the enemy's half width away.
+    double settled = 0;
+    for (uint64_t seed = 1; seed < 50; ++seed) {
+      auto p = std::make_unique<sim::ModelledPlayer>(limits, seed, 'B');
+      auto view = std::make_unique<sim::ScreenView>();
+      double x = 640;
+      double offAfterHalfSecond = 0;
+      for (int f = 0; f < 300; ++f) {
+        *view = playView(x, false, 0, 0);
+        view->sprites[view->spriteCount++] = {3, sim::LOOK_ENEMY, 1, 640, 200, 28, 42, false};
+        x = moved(x, p->next(*view));
+        if (f == limits.reactionFrames + 40) offAfterHalfSecond = std::fabs(x - 640);
+      }
+      if (offAfterHalfSecond <= 20) continue;  // this seed's hand was close enough from the start
+      settled = std::fabs(x - 640);
+      break;
+    }
+    if (c.underTheEnemy) EXPECT_LE(settled, 14.0 + 6.0);  // within the half width, give or take a step
+    else EXPECT_GT(settled, 20.0);
   }
 }
 

@@ -355,7 +355,9 @@ TEST_F(RewardsTest, TheGamesLotteryFileFillsEveryPoolOfBothAreas) {
       for (const RewardEntry& e : rewardPool[p]) {
         ASSERT_EQ(e.state, 1) << "area " << area << " pattern " << p;
         ASSERT_EQ(e.area, area);
-        const bool allowed = (e.reward >= 0 && e.reward <= 6) || (e.reward >= 9 && e.reward <= 15) ||
+        // Gains of seconds and experience, blanks, and the time penalties (the
+        // red clocks, 7 and 8); never a loss of experience.
+        const bool allowed = (e.reward >= 0 && e.reward <= 8) || (e.reward >= 9 && e.reward <= 15) ||
                              e.reward == REWARD_NONE;
         ASSERT_TRUE(allowed) << e.reward;
         noDrop += e.reward == REWARD_NONE;

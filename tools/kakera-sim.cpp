@@ -11,6 +11,7 @@
 // Exit status: 0; 1 when an invariant broke or a replay did not end as recorded;
 // 2 on a usage error.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,11 +56,34 @@ void printStages(const sim::GameResult& g) {
                 sim::stageResultName(r.result), r.shopping.c_str());
 }
 
+// The 95 % Wilson score interval of k successes in n trials, in per cent.
+void wilson(int k, int n, double* lo, double* hi) {
+  *lo = *hi = 0;
+  if (n <= 0) return;
+  const double z = 1.959963984540054, p = static_cast<double>(k) / n, z2n = z * z / n;
+  const double centre = (p + z2n / 2) / (1 + z2n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z2n / (4.0 * n)) / (1 + z2n);
+  *lo = 100.0 * std::max(0.0, centre - half);
+  *hi = 100.0 * std::min(1.0, centre + half);
+}
+
+std::string stageKey(const sim::StageRecord& r) {
+  return std::string(1, r.stageNo / 10 == 1 ? 'A' : r.route) + std::to_string(r.stageNo % 10);
+}
+
+// Seconds of the clock a stage took from the player: its clock, the collisions'
+// penalties, minus the seconds collected.
+double secondsLost(const sim::StageRecord& r) { return (r.remainingStart - r.remainingEnd) / 1000.0; }
+
+// A collision a person could not have seen coming: what hit had been in view, or
+// had kept its course, less than this (200 ms).
+constexpr int UNSEEN_FRAMES = 12;
+
 // The balance table: per stage, over every game that reached it.
 void printSummary(const std::vector<sim::GameResult>& games) {
   struct Acc {
     int reached = 0, cleared = 0;
-    std::vector<double> frames, clock, hits, kills, drops, got, exp, bought, itemSec;
+    std::vector<double> frames, clock, hits, kills, drops, got, exp, bought, itemSec, lost;
   };
   std::map<std::string, Acc> acc;
   std::map<char, int> routeGames, routeEndings;
@@ -79,6 +103,7 @@ void printSummary(const std::vector<sim::GameResult>& games) {
       char letter = r.stageNo / 10 == 1 ? 'A' : r.route;
       std::string key = std::string(1, letter) + std::to_string(r.stageNo % 10);
       Acc& a = acc[key];
+      a.lost.push_back(secondsLost(r));
       a.reached++;
       if (r.result == sim::STAGE_CLEARED || r.result == sim::STAGE_ENDING) a.cleared++;
       if (r.result == sim::STAGE_GAME_OVER) gameOverAt[key]++;
@@ -93,21 +118,75 @@ void printSummary(const std::vector<sim::GameResult>& games) {
       a.itemSec.push_back(r.itemSeconds);
     }
   }
-  std::printf("\n| stage | reached | cleared | median clock s | median frames | median hits | median kills | median items (got) | median item s | median exp | median bought |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-  for (auto& [key, a] : acc)
-    std::printf("| %s | %d | %.0f %% | %.1f | %.0f | %.1f | %.1f | %.1f (%.1f) | %.1f | %.0f | %.1f |\n", key.c_str(),
-                a.reached, 100.0 * a.cleared / a.reached, median(a.clock), median(a.frames), median(a.hits),
-                median(a.kills), median(a.drops), median(a.got), median(a.itemSec), median(a.exp), median(a.bought));
-  std::printf("\n| route | games | endings | median s left at the ending |\n|---|---|---|---|\n");
-  for (auto& [route, n] : routeGames)
-    std::printf("| %c | %d | %d (%.0f %%) | %.1f |\n", route, n, routeEndings[route], 100.0 * routeEndings[route] / n,
-                median(routeLeft[route]));
+  std::printf("\n| stage | reached | cleared | median clock s | median s lost | mean hits | median frames | median kills | median items (got) | median item s | median exp | median bought |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  for (auto& [key, a] : acc) {
+    double hits = 0;
+    for (double h : a.hits) hits += h;
+    std::printf("| %s | %d | %.0f %% | %.1f | %.1f | %.2f | %.0f | %.1f | %.1f (%.1f) | %.1f | %.0f | %.1f |\n", key.c_str(),
+                a.reached, 100.0 * a.cleared / a.reached, median(a.clock), median(a.lost), hits / a.reached,
+                median(a.frames), median(a.kills), median(a.drops), median(a.got), median(a.itemSec), median(a.exp),
+                median(a.bought));
+  }
+  std::printf("\n| route | games | endings | 95 %% interval | median s left at the ending |\n|---|---|---|---|---|\n");
+  for (auto& [route, n] : routeGames) {
+    double lo, hi;
+    wilson(routeEndings[route], n, &lo, &hi);
+    std::printf("| %c | %d | %d (%.0f %%) | %.0f-%.0f %% | %.1f |\n", route, n, routeEndings[route],
+                100.0 * routeEndings[route] / n, lo, hi, median(routeLeft[route]));
+  }
   if (!gameOverAt.empty()) {
-    std::printf("\ngame overs by stage:");
+    std::printf("\ngame overs by stage (where the lost games run out of time):");
     for (auto& [key, n] : gameOverAt) std::printf(" %s=%d", key.c_str(), n);
     std::printf("\n");
   }
+  // The stage that decided a lost game: where it lost the most seconds beyond
+  // what that stage takes on median.
+  std::map<std::string, int> decidedAt;
+  int lostGames = 0;
+  for (const sim::GameResult& g : games) {
+    if (g.outcome != sim::OUTCOME_GAME_OVER) continue;
+    ++lostGames;
+    std::string worst;
+    double worstExcess = -1e300;
+    for (const sim::StageRecord& r : g.stages) {
+      const std::string key = stageKey(r);
+      const double excess = secondsLost(r) - median(acc[key].lost);
+      if (r.result != sim::STAGE_GAME_OVER && excess > worstExcess) {
+        worstExcess = excess;
+        worst = key;
+      }
+    }
+    if (!worst.empty()) decidedAt[worst]++;
+  }
+  if (lostGames > 0) {
+    std::printf("deciding stages of the %d lost games (the most seconds lost beyond the stage's median):", lostGames);
+    for (auto& [key, n] : decidedAt) std::printf(" %s=%d (%.0f %%)", key.c_str(), n, 100.0 * n / lostGames);
+    std::printf("\n");
+  }
+  // Collisions: how many a person could not have seen coming.
+  int hits = 0, unseen = 0, unturned = 0, penaltiesDropped = 0, penaltiesTaken = 0, gamesWithPenalty = 0;
+  for (const sim::GameResult& g : games) {
+    int dropped = 0;
+    for (const sim::StageRecord& r : g.stages) {
+      for (size_t k = 0; k < r.collisionSeen.size(); ++k) {
+        ++hits;
+        if (r.collisionSeen[k] < UNSEEN_FRAMES) ++unseen;
+        else if (r.collisionTurned[k] < UNSEEN_FRAMES) ++unturned;
+      }
+      dropped += r.penaltiesDropped;
+      penaltiesTaken += r.penaltiesTaken;
+    }
+    penaltiesDropped += dropped;
+    if (dropped > 0) ++gamesWithPenalty;
+  }
+  const double n = games.empty() ? 1.0 : static_cast<double>(games.size());
+  std::printf("collisions: %d (%.2f a game); seen below %d frames: %d (%.1f %%); seen longer but turned below %d "
+              "frames: %d (%.1f %%)\n",
+              hits, hits / n, UNSEEN_FRAMES, unseen, hits ? 100.0 * unseen / hits : 0.0, UNSEEN_FRAMES, unturned,
+              hits ? 100.0 * unturned / hits : 0.0);
+  std::printf("time penalties: %.2f dropped a game, in %d of %zu games (%.0f %%); %.2f collected a game\n",
+              penaltiesDropped / n, gamesWithPenalty, games.size(), 100.0 * gamesWithPenalty / n, penaltiesTaken / n);
 }
 
 std::string replayPathFor(const std::string& path, uint64_t seed, int games) {

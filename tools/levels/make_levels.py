@@ -57,21 +57,19 @@ def spread(n, left=60, right=580):
 # ---------------------------------------------------------------------------
 
 def stage_a1():
-    """Plain enemies only: a row to shoot at, then pairs diving in from above."""
+    """Plain enemies only: a row to shoot at, then a pair diving in from above."""
     s = Stage()
-    s.row(PLAIN, spread(5, 120, 520), 110, 300, COMMON, step=40)
-    s.row(PLAIN, [160, 480], -80, 240, COMMON)
-    s.row(PLAIN, [240, 400], -80, 360, COMMON)
-    s.row(PLAIN, [120, 320, 520], -120, 480, FODDER)
+    s.row(PLAIN, spread(4, 160, 480), 110, 240, COMMON, step=30)
+    s.row(PLAIN, [200, 440], -80, 240, COMMON)
     return s
 
 
 def stage_a2():
     """The armoured enemy joins: it takes eight hits of the starting shot."""
     s = Stage()
-    s.row(PLAIN, spread(4, 100, 540), 100, 240, COMMON, step=30)
-    s.row(ARMOURED, [200, 440], 190, 720, STURDY)
-    s.row(PLAIN_B, [120, 320, 520], -80, 300, COMMON, step=40)
+    s.row(PLAIN, spread(3, 140, 500), 100, 240, COMMON, step=30)
+    s.row(ARMOURED, [320], 190, 480, STURDY)
+    s.row(PLAIN_B, [160, 480], -80, 300, COMMON)
     return s
 
 
@@ -79,33 +77,39 @@ def stage_a3():
     """The spinner joins (it stops on its way down and fires a ring), and the flat one."""
     s = Stage()
     s.row(PLAIN, spread(4, 100, 540), 90, 240, COMMON, step=30)
-    s.row(SPINNER, [320], 150, 600, ELITE)
-    s.row(FLAT, [160, 480], 200, 420, STURDY)
-    s.row(PLAIN_B, [100, 540], -80, 300, COMMON)
-    s.row(PLAIN_B, [160, 480], -100, 540, ELITE)
-    s.row(FLAT, [320], -120, 540, COMMON)
+    s.row(SPINNER, [320], 150, 480, ELITE)
+    s.row(FLAT, [160, 480], 200, 360, STURDY)
+    s.row(FLAT, [320], -80, 480, COMMON)
+    s.row(FLAT, [160], -120, 540, COMMON)
     return s
 
 
 def stage_a4():
-    """The chaser joins, and the first wanderers drift through."""
+    """Everything met so far at once, and the first wanderers drift through:
+    small ones, which do not split (the splitting kinds come in area 2, and so
+    does the chaser: its 150 hit points are too many for the first weapons)."""
     s = Stage()
     s.row(PLAIN_B, spread(4, 100, 540), 90, 240, COMMON, step=30)
     s.row(FLAT, [180, 460], 190, 360, STURDY)
-    s.row(ARMOURED, [100, 540], -80, 480, STURDY)
-    s.row(SPINNER, [480], 60, 600, ELITE)
-    s.row(CHASER, [320], 130, 1500, ELITE)
-    s.wanderers(MEDIUM_W, 1)
+    s.row(ARMOURED, [540], -80, 480, STURDY)
+    # The spinner sways in the middle, in reach, long enough to be shot down
+    # before it dives and rings the fighter.
+    s.row(SPINNER, [320], 130, 480, ELITE)
+    s.row(PLAIN, [240, 400], -100, 540, ELITE)
+    s.wanderers(SMALL_W, 2)
     return s
 
 
 # The first boss: a body that circles with its core in a cup of five shields:
 # above, both sides and the two lower corners. Only from below, under the core,
 # do shots get through.
-BOSS_A5_HP = 40
+BOSS_A5_HP = 50
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
-    (1, 0, 320, -270, 200, 160, 0, BOSS_A5_HP, 1),  # body (picture 0); the hp that counts is the core's
+    # body (picture 0); the hp that counts is the core's. It starts high enough
+    # that its circle keeps the core (and the spread leaving it) about 250
+    # pixels above the fighter's line.
+    (1, 0, 320, -420, 200, 160, 0, BOSS_A5_HP, 1),
     (1, 98, 110, 88, 64, 56, 0, BOSS_A5_HP, 1),     # core in the middle of the body; the spread leaves from here
     (1, 99, 110, 48, 104, 20, 0, BOSS_A5_HP, 1),    # shield above
     (1, 99, 66, 94, 20, 80, 0, BOSS_A5_HP, 1),      # shield left
@@ -115,66 +119,72 @@ BOSS_A5 = [
 ]
 
 # ---------------------------------------------------------------------------
-# Area 2, route B: dense and fast. Many light enemies with short holds, rows of
-# flat ones, several spinners at once, chasers late.
+# Area 2, route B: dense and fast. Many light enemies in rows; each stage brings
+# something the one before did not.
 # ---------------------------------------------------------------------------
 
 # The last wave of an area-2 stage waits above the screen out of reach of every
 # shot (shots vanish 100 pixels above the field; its sway stays above that), so
-# no weapon kills it before it shows: a stage lasts until its last wave came in.
+# no weapon kills it before it shows. Its hold sets the shortest the stage can
+# last, rising from stage to stage: the clock presses harder as the area goes on.
 LATE_Y = -200
+LATE_HOLD = {1: 480, 2: 660, 3: 840, 4: 960}
 
 
 def stage_b1():
+    """Rows of light enemies and one spinner."""
     s = Stage()
     s.row(PLAIN, spread(6, 60, 580), 80, 180, COMMON, step=20)
-    s.row(PLAIN_B, spread(4, 120, 520), 150, 240, COMMON, step=20)
-    s.row(SPINNER, [320], 120, 420, ELITE)
-    s.row(PLAIN, [80, 240, 400, 560], -80, 240, FODDER, step=30)
-    s.row(FLAT, [200, 440], -100, 420, STURDY)
-    s.row(PLAIN_B, [100, 260, 380, 540], LATE_Y, 1050, COMMON, step=20)
+    s.row(SPINNER, [320], 140, 360, ELITE)
+    s.row(PLAIN_B, [80, 240, 400, 560], -80, 240, FODDER, step=30)
+    s.row(FLAT, [200, 440], -100, 360, STURDY)
+    s.row(PLAIN_B, [160, 480], LATE_Y, LATE_HOLD[1], COMMON)
     return s
 
 
 def stage_b2():
+    """New: the armoured ones, and a column diving in one after another."""
     s = Stage()
     s.row(PLAIN_B, spread(6, 60, 580), 90, 180, COMMON, step=20)
-    s.row(FLAT, spread(3, 160, 480), 160, 300, STURDY, step=30)
-    s.row(PLAIN_B, [160, 480], 120, 360, ELITE)
-    s.row(PLAIN, [100, 260, 380, 540], -80, 300, FODDER, step=20)
-    s.row(PLAIN_B, [200, 440], -120, 480, COMMON)
-    s.row(FLAT, [120, 520], -100, 600, STURDY)
-    s.row(SPINNER, [320], LATE_Y, 1230, ELITE)
+    s.row(ARMOURED, [160, 480], 170, 300, STURDY)
+    for k in range(4):  # a column: one enemy every half second down the same lane
+        s.add(PLAIN, 320, -80 - 40 * k, 300 + 30 * k, FODDER)
+    s.row(FLAT, [120, 520], -100, 480, STURDY)
+    s.row(SPINNER, [320], LATE_Y, LATE_HOLD[2], ELITE)
     return s
 
 
 def stage_b3():
+    """New: the heavy one, a wedge of flat ones, and two spinners at once."""
     s = Stage()
-    s.row(PLAIN, spread(7, 60, 580), 80, 150, COMMON, step=15)
-    s.row(FLAT, spread(4, 100, 540), 150, 300, STURDY, step=20)
-    s.row(SPINNER, [320], 110, 360, ELITE)
-    s.row(FLAT, [120, 520], 120, 420, ELITE)
-    s.row(PLAIN_B, [160, 320, 480], -100, 480, COMMON, step=30)
-    s.row(PLAIN, [80, 560], -140, 600, JACKPOT)
-    s.row(FLAT, [100, 260, 380, 540], -120, 540, STURDY, step=20)
-    s.row(SPINNER, [320], LATE_Y, 1230, ELITE)
+    s.row(PLAIN, spread(6, 60, 580), 80, 150, COMMON, step=15)
+    for x, y in ((320, 120), (240, 150), (400, 150), (160, 180), (480, 180)):  # a wedge
+        s.add(FLAT, x, y, 300 + (y - 120) * 2, STURDY)
+    s.row(HEAVY, [320], 200, 420, STURDY)
+    s.row(SPINNER, [120, 520], 110, 420, ELITE)
+    s.row(PLAIN_B, [160, 480], -120, 540, JACKPOT)
+    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[3], COMMON)
     return s
 
 
 def stage_b4():
+    """The climb's top: a chaser, the second heavy kind, and the large wanderer,
+    which splits into four medium ones, each into two small ones."""
     s = Stage()
     s.row(PLAIN_B, spread(6, 60, 580), 80, 150, COMMON, step=15)
     s.row(SPINNER, [320], 130, 300, ELITE)
-    s.row(HEAVY, [320], 170, 360, STURDY)
+    s.row(HEAVY_B, [160, 480], 170, 360, STURDY)
     s.row(FLAT, spread(4, 100, 540), -80, 360, STURDY, step=30)
     s.row(CHASER, [320], 140, 900, ELITE)
-    s.row(PLAIN_B, [80, 240, 400, 560], -140, 600, COMMON, step=20)
-    s.row(HEAVY, [520], LATE_Y, 1350, JACKPOT)
-    s.wanderers(SMALL_W, 4)
+    s.row(PLAIN_B, [80, 560], -140, 600, COMMON, step=20)
+    s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
+    s.wanderers(LARGE_W, 1)
     return s
 
 
-BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 800, 1)]
+# The final boss of the upper route: high in the middle, broad, many hit points:
+# a long fight of several attack phases against its aimed shots from far above.
+BOSS_B5 = [(1, 1, 320, 150, 220, 150, 0, 800, 1)]
 
 # ---------------------------------------------------------------------------
 # Area 2, route C: fewer, tougher enemies and more wanderers.
@@ -183,23 +193,18 @@ BOSS_B5 = [(1, 1, 320, 170, 220, 150, 0, 800, 1)]
 def stage_c1():
     s = Stage()
     s.row(HEAVY, spread(3, 140, 500), 110, 300, STURDY, step=60)
-    s.row(HEAVY_B, [320], 170, 480, ELITE)
     s.row(ARMOURED, [240, 400], -80, 360, STURDY)
-    s.row(ARMOURED, [100, 540], -120, 480, STURDY)
-    s.row(HEAVY_B, [160], LATE_Y, 1050, ELITE)
-    s.wanderers(MEDIUM_W, 2)
-    s.wanderers(SMALL_W, 3)
+    s.row(HEAVY_B, [160], LATE_Y, LATE_HOLD[1], ELITE)
+    s.wanderers(SMALL_W, 2)
     return s
 
 
 def stage_c2():
     s = Stage()
     s.row(HEAVY_B, spread(3, 140, 500), 100, 300, STURDY, step=60)
-    s.row(CHASER, [320], 150, 900, ELITE)
     s.row(ARMOURED, [120, 520], -80, 480, STURDY)
-    s.row(HEAVY, [240, 400], LATE_Y, 1110, STURDY)
-    s.wanderers(MEDIUM_W, 1)
-    s.wanderers(SMALL_W, 3)
+    s.row(HEAVY, [240, 400], LATE_Y, LATE_HOLD[2], STURDY)
+    s.wanderers(SMALL_W, 2)
     return s
 
 
@@ -207,11 +212,11 @@ def stage_c3():
     s = Stage()
     s.row(HEAVY, [160, 480], 100, 300, STURDY)
     s.row(SPINNER, [320], 140, 360, ELITE)
-    s.row(HEAVY, [120], 130, 540, ELITE)
+    s.row(HEAVY_B, [120], -100, 600, ELITE)
     s.row(HEAVY_B, [520], -80, 480, ELITE)
-    s.row(HEAVY, [540], 170, 420, STURDY)
-    s.row(HEAVY_B, [240, 400], LATE_Y, 930, STURDY)
-    s.wanderers(MEDIUM_W, 2)
+    s.row(HEAVY_B, [240, 400], LATE_Y, LATE_HOLD[3], STURDY)
+    s.wanderers(MEDIUM_W, 1)
+    s.wanderers(SMALL_W, 1)
     return s
 
 
@@ -221,40 +226,48 @@ def stage_c4():
     s.row(CHASER, [440], 160, 900, ELITE)
     s.row(HEAVY, [200], 160, 420, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
-    s.row(HEAVY, [520], LATE_Y, 930, JACKPOT)
+    s.row(HEAVY_B, [120], -100, 600, STURDY)
+    s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
     s.wanderers(MEDIUM_W, 1)
+    s.wanderers(SMALL_W, 1)
     return s
 
 
-BOSS_C5 = [(1, 2, 320, 170, 220, 150, 0, 800, 1)]
+# The final boss of the lower route: off to the left and lower, a narrower hit
+# box and fewer hit points: a shorter fight, but its aimed shots leave close to
+# the fighter and its wanderers are released right above him.
+BOSS_C5 = [(1, 2, 200, 190, 170, 120, 0, 650, 1)]
 
 # ---------------------------------------------------------------------------
 # The lottery: (reward id, weight) per drop pattern, per area. Ids 0..6 are
 # seconds (1, 3, 5, 7, 10, 15, 20), 9..15 experience (50, 100, 200, 300, 500,
 # 800, 1000); 99 drops nothing. The game also knows items that lose seconds (7,
-# 8) or experience (21, 22, 23, 25, 27); this lottery pays out no losses. Ids
+# 8) or experience (21, 22, 23, 25, 27). The red clock (7, ten seconds off)
+# falls from a few of the light enemies, about once or twice a game: a thing to
+# steer clear of while collecting; the other losses are not paid out. Ids
 # 16..20, 24, 26 and 28..32 would turn experience-sized amounts into seconds:
 # never used.
 # ---------------------------------------------------------------------------
 NOTHING = 99
+LOSE_10 = 7  # the red clock: ten seconds off when collected
 LOTTERY = {
     1: {
-        FODDER: [(NOTHING, 665), (9, 250), (10, 70), (0, 15)],
-        COMMON: [(NOTHING, 450), (10, 350), (11, 120), (0, 50), (1, 30)],
+        FODDER: [(NOTHING, 640), (9, 250), (10, 70), (0, 15), (LOSE_10, 25)],
+        COMMON: [(NOTHING, 430), (10, 350), (11, 120), (0, 50), (1, 30), (LOSE_10, 20)],
         STURDY: [(NOTHING, 370), (11, 300), (12, 200), (1, 80), (2, 50)],
         ELITE: [(NOTHING, 300), (13, 400), (14, 150), (1, 80), (2, 70)],
         JACKPOT: [(NOTHING, 350), (14, 300), (15, 150), (3, 120), (4, 80)],
     },
     2: {
-        FODDER: [(NOTHING, 670), (10, 200), (11, 120), (0, 10)],
-        COMMON: [(NOTHING, 545), (11, 280), (12, 150), (0, 25)],
+        FODDER: [(NOTHING, 640), (10, 200), (11, 120), (0, 10), (LOSE_10, 30)],
+        COMMON: [(NOTHING, 525), (11, 280), (12, 150), (0, 25), (LOSE_10, 20)],
         STURDY: [(NOTHING, 440), (12, 250), (13, 250), (1, 60)],
         ELITE: [(NOTHING, 380), (14, 350), (15, 200), (1, 40), (2, 30)],
         JACKPOT: [(NOTHING, 390), (15, 400), (14, 150), (2, 40), (3, 20)],
     },
 }
 FORBIDDEN = set(range(16, 21)) | {24, 26} | set(range(28, 33))
-ALLOWED = set(range(0, 7)) | set(range(9, 16)) | {99}
+ALLOWED = set(range(0, 8)) | set(range(9, 16)) | {99}
 
 
 def lottery_text():

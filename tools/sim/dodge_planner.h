@@ -61,6 +61,7 @@ class DodgePlanner {
           y_[n_][t] = y;
         }
         dir_[n_] = d;
+        len_[n_] = d == 0 ? h_ : lengths[l];
         danger_[n_] = bonus_[n_] = 0;
         ++n_;
       }
@@ -96,6 +97,12 @@ class DodgePlanner {
 
   // The direction (index into PLAN_DX/PLAN_DY) of the best plan toward (gx, gy).
   int best(double gx, double gy) const {
+    int frames;
+    return best(gx, gy, &frames);
+  }
+
+  // The same, and how many frames the plan holds the direction before it stays.
+  int best(double gx, double gy, int* frames) const {
     const int H = h_;
     int bestPlan = 0;
     double bestCost = 1e300;
@@ -109,6 +116,7 @@ class DodgePlanner {
         bestPlan = p;
       }
     }
+    *frames = len_[bestPlan];
     return dir_[bestPlan];
   }
 
@@ -120,6 +128,7 @@ class DodgePlanner {
   int n_ = 0;
   double x_[PLANS][PLAN_MAX_HORIZON + 1], y_[PLANS][PLAN_MAX_HORIZON + 1];
   int dir_[PLANS];
+  int len_[PLANS];  // frames the direction is held
   double danger_[PLANS], bonus_[PLANS];
 };
 

@@ -1,9 +1,11 @@
 // modelled_player.h: the skilled and the novice player of the simulator. They play
 // like the autoplayer (the same planner of dodges, the same targets, the same
 // route) with a person's limits: they react to the screen as it was some frames
-// ago, steer to a slightly wrong x, look less far ahead, hold a direction for a
-// few frames before changing it, and the novice goes only for items close by and
-// shops without a plan.
+// ago, judge speeds roughly, renew their plan only every few frames and move a
+// little late, steer to a slightly wrong x until they see their shots miss,
+// hold a direction for a few frames before changing it, and the novice goes only
+// for items close by and shops without a plan. docs/simulator.md gives each
+// limit with its reason.
 //
 // What they may know is fixed by their input: next() takes a ScreenView
 // (screen_view.h), filled by look.h with what the frame drew. This header
@@ -32,14 +34,20 @@ struct PersonLimits {
   double itemReachPx;     // goes for items within this distance (below 0: any distance)
   bool plansShopping;     // buys by plan like the autoplayer; otherwise the first card it can afford
   bool predictsCircling;  // leads the stage-15 core along its circle; otherwise aims where it is
+  double speedNoise;      // relative error (standard deviation) of every speed it judges
+  int planEveryFrames;    // renews its plan (goal and dodge) at most this often
+  int timingJitterFrames; // each new move starts up to this many frames late
+  int aimCorrectFrames;   // sees its shots pass beside the target this long, then corrects its aim
 };
 
-constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true};   // 200 ms
-constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 15, 6, 120.0, false, false};  // 300 ms
+constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true, 0.10, 6, 2, 60};   // 200 ms
+constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 30, 6, 120.0, false, false, 0.20, 10, 4, 60};  // 300 ms
 
 constexpr int PERSON_HISTORY = 32;          // views kept: the longest delay plus the core's circle fit
-constexpr int PERSON_AIM_REDRAW_FRAMES = 30;  // a new aiming error at least this often (and on a new target)
 constexpr int PERSON_CIRCLE_SPAN = 5;       // frames between the three sightings of the core
+// What is left of the aiming error once the player has seen his shots miss: he
+// moves toward the target by what he saw, and misjudges the correction a little.
+constexpr double PERSON_AIM_CORRECTED = 0.3;
 // The autoplayer's manners (autoplayer.h): margin of safety, where to fly, the
 // pause between two menu presses.
 constexpr double PERSON_MARGIN = 3.0;
@@ -177,16 +185,26 @@ class ModelledPlayer {
       if (v->sprites[k].id >= 0 && v->sprites[k].id < VIEW_MAX_SPRITES) where_[v->sprites[k].id] = k;
   }
 
-  // The step per frame of a sprite, from where it was one view earlier (indexed).
-  void motion(const SeenSprite& s, const ScreenView* before, double* vx, double* vy) const {
+  // The step per frame of a sprite, from where it was one view earlier (indexed),
+  // as an eye judges it: off by a few per cent, differently each time it looks.
+  void motion(const SeenSprite& s, const ScreenView* before, double* vx, double* vy) {
     *vx = *vy = 0;
     if (!before || s.id < 0 || s.id >= VIEW_MAX_SPRITES || where_[s.id] < 0) return;
     const SeenSprite* p = &before->sprites[where_[s.id]];
     if (!p || p->look != s.look || p->picture != s.picture) return;
     double dx = s.x - p->x, dy = s.y - p->y;
     if (std::fabs(dx) > 30 || std::fabs(dy) > 30) return;  // a jump (a new object in the same place), not a motion
-    *vx = dx;
-    *vy = dy;
+    // One judgement per thing: an eye that misjudges a shot's speed keeps
+    // misjudging it the same way (drawn anew when the slot shows another thing).
+    Judged& j = judged_[s.id];
+    if (j.seenAt + PERSON_HISTORY < seen_ || j.look != s.look || j.picture != s.picture) {
+      j.factor = 1.0 + lim_.speedNoise * rng_.normal();
+      j.look = s.look;
+      j.picture = s.picture;
+    }
+    j.seenAt = seen_;
+    *vx = dx * j.factor;
+    *vy = dy * j.factor;
   }
 
   bool harmless(const SeenSprite& s, int stage) const {
@@ -230,10 +248,13 @@ class ModelledPlayer {
     return false;
   }
 
+  // The span a move lasts at least: the player's hold, and no plan is renewed sooner.
+  int planFrames() const { return lim_.planEveryFrames > lim_.minHoldFrames ? lim_.planEveryFrames : lim_.minHoldFrames; }
+
   uint32_t play(const ScreenView& now) {
     if (hold_ > 0) {
       --hold_;
-      return VIEW_FIRE | heldMove_;
+      return VIEW_FIRE | press();
     }
     const int lag = lim_.reactionFrames;
     const ScreenView* seen = view(lag);
@@ -321,25 +342,58 @@ class ModelledPlayer {
     }
 
     // The hand is not exact: an error on the x steered to, drawn anew for a new
-    // goal and every half second.
-    if (targetId != aimId_ || --aimFrames_ <= 0) {
+    // goal. It stays until the player sees his shots pass beside the target for
+    // aimCorrectFrames, and then he corrects it (most of it).
+    if (targetId != aimId_) {
       aimError_ = rng_.normal() * lim_.aimErrorPx;
       aimId_ = targetId;
-      aimFrames_ = PERSON_AIM_REDRAW_FRAMES;
+      missFrames_ = 0;
+    } else if (targetId >= 0 && target >= 0) {
+      const double halfW = seen->sprites[target].w / 2;
+      // Standing where he aims (not still on his way), he sees whether the shots pass beside.
+      const bool standing = std::fabs(fx - (gx + aimError_)) <= 2 * speed;
+      if (standing) missFrames_ = std::fabs(fx - gx) > halfW ? missFrames_ + planFrames() : 0;
+      if (missFrames_ >= lim_.aimCorrectFrames) {
+        aimError_ *= PERSON_AIM_CORRECTED;
+        missFrames_ = 0;
+      }
     }
     gx += aimError_;
 
-    const int d = planner.best(gx, gy);
+    int moveFrames = 0;
+    const int d = planner.best(gx, gy, &moveFrames);
     uint32_t move = 0;
     if (PLAN_DX[d] < 0) move |= VIEW_LEFT;
     if (PLAN_DX[d] > 0) move |= VIEW_RIGHT;
     if (PLAN_DY[d] < 0) move |= VIEW_UP;
     if (PLAN_DY[d] > 0) move |= VIEW_DOWN;
-    if (move != heldMove_) {
-      heldMove_ = move;
-      hold_ = lim_.minHoldFrames - 1;
+    // The plan (a direction held some frames, then standing) holds until the
+    // next one; a new direction reaches the hand up to timingJitterFrames late,
+    // the old one going on meanwhile.
+    hold_ = planFrames() - 1;
+    lateFrames_ = 0;
+    lateMove_ = move;
+    lateLen_ = move ? moveFrames : 0;
+    if (move != heldMove_ && lim_.timingJitterFrames > 0)
+      lateFrames_ = static_cast<int>(rng_.next() % static_cast<uint64_t>(lim_.timingJitterFrames + 1));
+    lateFrames_ += 1;  // press() below takes the first step
+    return VIEW_FIRE | press();
+  }
+
+  // What the hand holds this frame: the old direction while the new one is
+  // late, then the new one for its frames, then nothing (standing).
+  uint32_t press() {
+    if (lateFrames_ > 0) {
+      if (--lateFrames_ > 0) return heldMove_;
+      heldMove_ = lateMove_;
+      moveLeft_ = lateLen_;
     }
-    return VIEW_FIRE | move;
+    if (moveLeft_ > 0) {
+      --moveLeft_;
+      return heldMove_;
+    }
+    heldMove_ = 0;
+    return 0;
   }
 
   PersonLimits lim_;
@@ -348,13 +402,23 @@ class ModelledPlayer {
   ScreenView history_[PERSON_HISTORY];
   uint32_t moves_[PERSON_HISTORY] = {};
   int where_[VIEW_MAX_SPRITES];
+  struct Judged {
+    uint64_t seenAt = 0;  // when it was last judged (seen_); unseen for a while, it is a new thing
+    int look = -1, picture = -1;
+    double factor = 1.0;  // judged speed / true speed
+  };
+  Judged judged_[VIEW_MAX_SPRITES];
   uint64_t seen_ = 0;
   uint32_t last_ = 0;
   int menuWait_ = 0;
   int hold_ = 0;
   uint32_t heldMove_ = 0;
   int aimId_ = -1000;
-  int aimFrames_ = 0;
+  int missFrames_ = 0;     // frames its shots were seen passing beside the target
+  uint32_t lateMove_ = 0;  // the move decided, not yet in the hand
+  int lateLen_ = 0;        // and the frames it is to be held
+  int lateFrames_ = 0;     // frames until it is (1: this frame)
+  int moveLeft_ = 0;       // frames the direction in the hand is still held
   double aimError_ = 0;
 };
 

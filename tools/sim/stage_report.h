@@ -4,6 +4,7 @@
 // and how the stage ended.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +53,10 @@ struct StageRecord {
   int bought = 0;              // weapons and levels bought after the stage
   std::string shopping;        // what they were
   std::vector<std::string> collisionNotes;  // per collision: when, with what, where (--collisions)
+  std::vector<int> collisionSeen;    // per collision: frames the thing that hit had been in view
+  std::vector<int> collisionTurned;  // per collision: frames since its course last changed
+  int penaltiesDropped = 0;    // items that cost seconds, dropped
+  int penaltiesTaken = 0;      // and collected
   int result = STAGE_UNFINISHED;
 };
 
@@ -104,10 +109,21 @@ struct StageObserver {
       StageRecord& r = stages.back();
       ++r.frames;
       if (prevClockRunning == 1) r.clockMs += clockMs() - clockBefore;
+      if (!tracking) {
+        resetTracks();
+        tracking = true;
+      }
+      ++playFrame;
+      // Named from what was seen up to the frame before: the hit itself bounces a
+      // wanderer and may split what it touched.
       if (player.blinkFrames > prevBlink) {
         ++r.collisions;
-        r.collisionNotes.push_back(describeCollision(r));
+        int seenFrames = 0, turnedFrames = 0;
+        r.collisionNotes.push_back(describeCollision(r, &seenFrames, &turnedFrames));
+        r.collisionSeen.push_back(seenFrames);
+        r.collisionTurned.push_back(turnedFrames);
       }
+      followEnemies();
       if (enemiesCleared > prevCleared) r.targets += enemiesCleared - prevCleared;
       for (int i = 1; i < EXPLOSION_COUNT; ++i) {
         const Explosion& e = explosions[i];
@@ -125,7 +141,15 @@ struct StageObserver {
         } else {
           ++r.itemsCollected;
           if (!isExpReward(itemReward[k])) r.itemSeconds += itemValue[k];
+          if (!isExpReward(itemReward[k]) && itemValue[k] < 0) ++r.penaltiesTaken;
         }
+      }
+      // A slot that holds a new item (it was free, or its item is gone and a new drop took it).
+      for (int k = 0; k < ITEM_COUNT; ++k) {
+        const ItemSlot& it = items[k];
+        if (!it.used) continue;
+        const bool same = itemUsed[k] && it.x == itemX[k] && it.y == itemY[k] + 2 && it.reward == itemReward[k];
+        if (!same && !isExpReward(it.reward) && it.value < 0) ++r.penaltiesDropped;
       }
       r.expGained += player.totalExp - prevTotalExp;
       r.remainingEnd = remainingMs;
@@ -134,6 +158,7 @@ struct StageObserver {
                    : gameState == STATE_GAME_OVER ? STAGE_GAME_OVER
                                                    : STAGE_ABANDONED;
         open = false;
+        tracking = false;
       }
     }
     if (prevState == STATE_WEAPON_CHOICE && !stages.empty()) noteShopping(stages.back());
@@ -146,13 +171,15 @@ struct StageObserver {
   // What the fighter touched in the frame it was hit: every entry whose box
   // overlaps the fighter's, widened by the entry's last steps and the fighter's
   // (both may have moved on after the contact; a wanderer bounces back).
-  std::string describeCollision(const StageRecord& r) const {
+  std::string describeCollision(const StageRecord& r, int* seenFrames, int* turnedFrames) const {
     static const char* const TYPE_NAMES[] = {"spinner", "plain", "armoured", "chaser", "flat", "small wanderer",
                                               "medium wanderer", "large wanderer", "plain b", "heavy", "heavy b"};
     static const char* const SHOT_NAMES[] = {"spinner ring shot", "core spread shot", "final boss shot"};
     static const char* const STATE_NAMES[] = {"free", "start", "sway", "turn", "spin", "hold", "dive",
                                               "chase", "return", "flight", "wander"};
     std::string what;
+    double closest = 1e300;  // the entry overlapping the fighter most is the one that hit
+    *seenFrames = *turnedFrames = 0;
     // The entries in place now, then those near the fighter a frame ago that are gone.
     for (int k = 0; k < ENEMY_COUNT + nearCount; ++k) {
       if (k >= ENEMY_COUNT && enemies[nearSlots[k - ENEMY_COUNT].index].state != ENEMY_FREE) continue;
@@ -161,6 +188,20 @@ struct StageObserver {
       const double slackX = std::fabs(e.vx) * 2 + FIGHTER_STEP_PX, slackY = std::fabs(e.vy) * 2 + FIGHTER_STEP_PX;
       if (std::fabs(e.x - player.x) > (e.hitW + player.hitW) / 2.0 + slackX) continue;
       if (std::fabs(e.y - player.y) > (e.hitH + player.hitH) / 2.0 + slackY) continue;
+      const int slot = k < ENEMY_COUNT ? k : nearSlots[k - ENEMY_COUNT].index;
+      const Track& t = tracks[slot];
+      // Born in this very frame (not the entry its slot held before): most often
+      // a fragment of what the fighter just touched, so named only when nothing
+      // older overlaps.
+      const bool newborn = !sameEntry(t, e);
+      double gap = std::max(std::fabs(e.x - player.x) - (e.hitW + player.hitW) / 2.0,
+                            std::fabs(e.y - player.y) - (e.hitH + player.hitH) / 2.0);
+      if (newborn) gap += NEWBORN_RANK_PX;
+      if (gap < closest) {
+        closest = gap;
+        *seenFrames = !newborn && t.seenFrom >= 0 ? static_cast<int>(playFrame - t.seenFrom) : 0;
+        *turnedFrames = newborn ? 0 : static_cast<int>(playFrame - t.turnedAt);
+      }
       std::string name;
       if (e.kind == KIND_PROJECTILE) name = e.type >= 0 && e.type < 3 ? SHOT_NAMES[e.type] : "shot";
       else if (e.kind == KIND_BOSS) name = "boss part " + std::to_string(e.type);
@@ -171,10 +212,75 @@ struct StageObserver {
       if (!what.empty()) what += "; ";
       what += name + at;
     }
-    char head[96];
-    std::snprintf(head, sizeof head, "frame %lld clock %.1f s fighter %.0f,%.0f: ", static_cast<long long>(r.frames),
-                  r.clockMs / 1000.0, player.x, player.y);
+    char head[128];
+    std::snprintf(head, sizeof head, "frame %lld clock %.1f s fighter %.0f,%.0f seen=%d turned=%d: ",
+                  static_cast<long long>(r.frames), r.clockMs / 1000.0, player.x, player.y, *seenFrames, *turnedFrames);
     return head + (what.empty() ? std::string("?") : what);
+  }
+
+  // What a person could see of each entry of the enemy table: since when it
+  // has been in view (drawn and at least partly inside the play field), counted
+  // from when it appeared or was fired, and since when it keeps its course.
+  // An entry is new when its slot was free, or holds another kind or type, or
+  // it jumped (a wanderer coming back in, a fragment taking its parent's slot).
+  struct Track {
+    bool live = false;
+    int32_t kind = 0, type = 0;
+    double x = 0, y = 0, dx = 0, dy = 0;
+    bool stepKnown = false; // one step seen: the next can be compared with it
+    int64_t seenFrom = -1;  // play frame it came into view; -1: not yet
+    int64_t turnedAt = 0;   // play frame its step last changed by more than TURN_PX
+  };
+  static constexpr double TURN_PX = 1.0;    // a change of the step per frame a person notices as a turn
+  static constexpr double JUMP_PX = 30.0;   // farther in one frame is a new entry, not a motion
+  static constexpr double FIELD_LEFT = 320, FIELD_RIGHT = 960, FIELD_TOP = 0, FIELD_BOTTOM = 720;
+  Track tracks[ENEMY_COUNT] = {};
+  int64_t playFrame = 0;
+  bool tracking = false;
+
+  static constexpr double NEWBORN_RANK_PX = 10000;
+
+  static bool sameEntry(const Track& t, const EnemySlot& e) {
+    return t.live && t.kind == e.kind && t.type == e.type && std::fabs(e.x - t.x) <= JUMP_PX &&
+           std::fabs(e.y - t.y) <= JUMP_PX;
+  }
+
+  void resetTracks() {
+    for (Track& t : tracks) t = {};
+  }
+
+  void followEnemies() {
+    for (int i = 0; i < ENEMY_COUNT; ++i) {
+      const EnemySlot& e = enemies[i];
+      Track& t = tracks[i];
+      if (e.state == ENEMY_FREE) {
+        t.live = false;
+        continue;
+      }
+      const double dx = e.x - t.x, dy = e.y - t.y;
+      if (!sameEntry(t, e)) {
+        t = {};
+        t.live = true;
+        t.kind = e.kind;
+        t.type = e.type;
+        t.turnedAt = playFrame;
+      } else {
+        if (t.stepKnown && std::hypot(dx - t.dx, dy - t.dy) > TURN_PX) t.turnedAt = playFrame;
+        t.stepKnown = true;
+        t.dx = dx;
+        t.dy = dy;
+      }
+      t.x = e.x;
+      t.y = e.y;
+      double w = e.hitW, h = e.hitH;
+      if (e.kind == KIND_PROJECTILE && e.scale > 0 && e.scale < 1.0) {  // a growing shot is drawn at full size
+        w = e.frameW;
+        h = e.frameH;
+      }
+      const bool inView = e.hidden != 1 && e.x + w / 2 >= FIELD_LEFT && e.x - w / 2 <= FIELD_RIGHT &&
+                          e.y + h / 2 >= FIELD_TOP && e.y - h / 2 <= FIELD_BOTTOM;
+      if (t.seenFrom < 0 && inView) t.seenFrom = playFrame;
+    }
   }
 
   static constexpr double FIGHTER_STEP_PX = 8;
