@@ -71,6 +71,11 @@ struct SdlDrawState {
 extern SdlDrawState sdlDraw;
 extern SDL_Renderer* sdlRenderer;
 
+// True while the frame being drawn will not be shown (a replay played fast): the
+// drawing calls return at once. Set by gfxClear from the kit's filters.
+extern bool sdlFrameLeftOut;
+bool sdlFrameStartsLeftOut();  // gfxClear asks the filters (sdl_window.cpp)
+void sdlInstallStopSignals();  // kitInit: interrupt and terminate set the flag sysStopSignal reads
 void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1280 x 720)
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image
