@@ -10,7 +10,9 @@
 # without the replay change-detector, which fails on any change of the game's
 # course and so says nothing about what the other tests see), and puts the source
 # back. A mutant that breaks a test is caught; one that does not build is left
-# out; one that passes every test survives and is listed.
+# out; one that passes every test survives and is listed. It works on a copy of the
+# committed tree (DIR/tree, from git archive HEAD), never on the working files, so
+# a build or a commit made meanwhile cannot pick up a mutant.
 #
 # Usage: scripts/mutants.sh [--max N] [--seed S] [--timeout SECONDS] [--build DIR]
 #                           [--self-check] [FILE...]
@@ -147,12 +149,19 @@ CPP
   exit 0
 fi
 
+mkdir -p "$BUILD"
+BUILD=$(readlink -f "$BUILD")
+TREE="$BUILD/tree"
+rm -rf "$TREE"
+mkdir -p "$TREE"
+git archive HEAD | tar -x -C "$TREE"
 if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAKERA_SDL=OFF -DKAKERA_BENCH=OFF \
+  cmake -S "$TREE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAKERA_SDL=OFF -DKAKERA_BENCH=OFF \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 fi
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 cmake --build "$BUILD" -j 2 >/dev/null
+cd "$TREE"  # the sources mutated from here on are the copy's
 # The replay change-detector fails on any change of the game's course; the rest is the fast suite.
 EXCLUDE='^Replays\.RecordedGamesEndAsRecorded$'
 (cd "$BUILD" && ctest -j 2 -E "$EXCLUDE" >/dev/null) || { echo "mutants: the suite fails before any mutant"; exit 1; }
