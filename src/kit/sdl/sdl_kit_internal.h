@@ -107,7 +107,9 @@ void sdlPrefetchWaitForSound();                       // waits until the thread 
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
 Mix_Music* sdlPrefetchTakeMusic(const char* full);    // the opened music stream of that file, now the caller's
-void sdlPrefetchRelease();                            // frees whatever was never taken
+void sdlPrefetchRelease();
+void sdlKitDelayPrefetchedEffects(int ms);            // tests: the decoding thread waits this long before the effects
+int sdlKitPrefetchedSoundsTaken();                    // tests: effects sndLoad took decoded from the thread, so far                            // frees whatever was never taken
 
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.
