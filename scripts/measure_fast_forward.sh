@@ -28,7 +28,7 @@ echo "replay: $(basename "$REPLAY"), recorded length $((recorded_ms / 1000)) s"
 times=()
 for run in $(seq 1 "$RUNS"); do
   start=$(date +%s.%N)
-  "$GAME" --replay "$REPLAY" >"$WORK/play.log" 2>&1 &
+  /usr/bin/time -f "cpu %U %S" -o "$WORK/cpu" "$GAME" --replay "$REPLAY" >"$WORK/play.log" 2>&1 &
   pid=$!
   win=""
   for _ in $(seq 1 600); do
@@ -48,7 +48,12 @@ for run in $(seq 1 "$RUNS"); do
   grep -q "ended as recorded" "$WORK/play.log" || { echo "run $run: the playback went differently (status $status)"; cat "$WORK/play.log"; exit 1; }
   t=$(echo "$end - $start" | bc)
   times+=("$t")
-  printf 'run %d: %.1f s, speed-up %.2f, %s\n' "$run" "$t" "$(echo "$recorded_ms / 1000 / $t" | bc -l)" "$(uptime | sed 's/.*load/load/')"
+  cpu=$(awk '/^cpu/ { print $2 + $3 }' "$WORK/cpu")
+  # The CPU time says what an idle machine would need: the wall time on a busy one
+  # also counts the waits for a core.
+  printf 'run %d: %.1f s, speed-up %.2f, CPU %.1f s (%.2fx if the game had a core to itself), %s\n' "$run" "$t" \
+    "$(echo "$recorded_ms / 1000 / $t" | bc -l)" "$cpu" "$(echo "$recorded_ms / 1000 / $cpu" | bc -l)" \
+    "$(uptime | sed 's/.*load/load/')"
 done
 median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
 printf 'median: %.1f s for %d s recorded: %.2fx (goal %dx)\n' "$median" "$((recorded_ms / 1000))" \
