@@ -181,7 +181,9 @@ TEST(DefaultFace, ABrokenBundledFaceGivesOneLineAndItsTextsUseTheOtherFace) {
       EXPECT_GT(fontTextWidth(font, "%s", text), 0);
       // The regular weight's texts are drawn in the bold face as it is (the bold
       // weight's in the regular face made bold by SDL_ttf).
-      if (c.thickness < 3) EXPECT_EQ(fontTextWidth(font, "%s", text), widthInFile(c.fallsBack, size, text));
+      if (c.thickness < 3) {
+        EXPECT_EQ(fontTextWidth(font, "%s", text), widthInFile(c.fallsBack, size, text));
+      }
     }
     dbgDrawText(0, 0, gfxColor(255, 255, 255), "FPS");
     int told = 0;
