@@ -38,8 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string err;
   if (!sim::readReplay(input.path, &r, &err)) {
     FUZZ_CHECK(!err.empty(), "a refused replay must say why");
+    // A refusal is one short line: a bad line is quoted cut, without control bytes.
+    FUZZ_CHECK(err.size() < input.path.size() + 300, "refusal of %zu bytes", err.size());
+    for (char c : err) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20, "a control byte in the refusal");
+    FUZZ_CHECK(r.masks.empty() && r.reads.empty(), "a refused replay keeps nothing");
     return 0;
   }
+  // Bounded whatever the input: a few bytes never ask for more than a replay holds.
+  FUZZ_CHECK(r.masks.size() <= REPLAY_MAX_UPDATES && r.reads.size() <= REPLAY_MAX_READS, "limits passed");
+  FUZZ_CHECK(r.masks.capacity() <= REPLAY_MAX_UPDATES, "more room taken than a replay holds");
   FUZZ_CHECK(sim::writeReplay(output.path, r, &err), "%s", err.c_str());
   sim::Replay back;
   FUZZ_CHECK(sim::readReplay(output.path, &back, &err), "written replay refused: %s", err.c_str());

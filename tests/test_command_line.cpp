@@ -167,19 +167,24 @@ TEST(CommandLine, BadReplayFilesAreRefusedBeforeTheWindowOpens) {
       {"cut_in_body.replay", good2.substr(0, good2.size() - 4), "cut short"},
       {"cut_in_header.replay", "kakera-replay 2\nseed 3\n", "cut short"},
       {"count.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 5\nreads\n10 1 *2\nend\n", "5 updates"},
-      {"bad_read.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 1\nreads\n10 x\nend\n", "bad line 7: 10 x"},
+      {"bad_read.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 1\nreads\n10 x\nend\n", "bad line 7: \"10 x\""},
       {"bad_repeat.replay", "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 1\nreads\n10 1 *0\nend\n",
-       "bad line 7: 10 1 *0"},
+       "bad line 7: \"10 1 *0\""},
       // A short line asking for more reads than any game makes: refused before the memory is taken.
       {"huge_repeat.replay",
        "kakera-replay 2\nseed 3\nstars 4\nroute B\nupdates 40000000\nreads\n10 1 1 1 1 1 1 1 1 1 1 *40000000\nend\n",
-       "bad line 7"},
+       "the count must be a whole number from 0 to 432000"},
+      {"folder.replay", "", "it is a folder"},  // made a folder below
       {"unknown.replay", "kakera-replay 2\nseed 3\nspeed 9\n", "line 3 is not understood"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     freshWorld();
-    const std::string path = writeTemp(c.name, c.text);
+    std::string path = writeTemp(c.name, c.text);
+    if (std::string(c.name) == "folder.replay") {
+      std::remove(path.c_str());
+      path = testing::TempDir();
+    }
     const ProgramRun r = run({"--replay", path.c_str()});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(startsWith(r.err, "kakera: " + path + ": ")) << r.err;

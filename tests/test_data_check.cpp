@@ -2,11 +2,14 @@
 // all absent, with a message naming the folder searched and what to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "kit/common/kit_common.h"
 #include "kit/headless/headless_kit.h"
 #include "main/data_check.h"
 
@@ -44,9 +47,49 @@ TEST(DataCheck, StopsOnlyWhenAllThreeFoldersAreMissing) {
     ASSERT_EQ(hlLog().size(), 1u);
     const std::string& message = hlLog()[0];
     EXPECT_NE(message.find(root.string()), std::string::npos) << message;
-    for (const char* part : {"image/", "sound/", "text/", "build folder", "reinstall"})
+    for (const char* part : {"image/, sound/, text/, font/ and icon/", "build folder", "reinstall"})
       EXPECT_NE(message.find(part), std::string::npos) << part << " in: " << message;
+    // A message box is as wide as its longest line: every line fits a 1024-pixel screen.
+    size_t start = 0;
+    while (start <= message.size()) {
+      const size_t end = std::min(message.find('\n', start), message.size());
+      EXPECT_LE(end - start, KIT_MESSAGE_COLUMNS + std::string("ソラノカケラ: ").size()) << message.substr(start, end - start);
+      start = end + 1;
+    }
   }
   fs::remove_all(root);
+}
+TEST(DataCheck, LongLinesAreWrappedAtSpacesAndCountedInCharacters) {
+  struct Case {
+    const char* text;
+    size_t columns;
+    const char* wrapped;
+  } cases[] = {
+      {"short line", 20, "short line"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"exactly nine", 12, "exactly nine"},
+      {"abcdefghijkl", 5, "abcde\nfghij\nkl"},                 // no space: cut
+      {"kept\nbreaks stay where they are", 12, "kept\nbreaks stay\nwhere they\nare"},
+      {"ソラノカケラ ソラノカケラ", 8, "ソラノカケラ\nソラノカケラ"},  // characters, not bytes
+      {"/a/very/long/path/without/spaces end", 10, "/a/very/lo\nng/path/wi\nthout/spac\nes end"},
+      {"", 10, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(kitWrapText(c.text, c.columns), c.wrapped);
+  }
+}
+
+TEST(DataCheck, TheManualAndTheReadmeListTheSameFolders) {
+  std::ifstream readme(fs::path(KAKERA_SOURCE_DIR) / "README.md"), manual(fs::path(KAKERA_SOURCE_DIR) / "packaging/kakera.6");
+  std::string r((std::istreambuf_iterator<char>(readme)), {}), m((std::istreambuf_iterator<char>(manual)), {});
+  for (const char* folder : {"image/", "sound/", "text/", "font/", "icon/"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_NE(std::string(GAME_FOLDERS_TEXT).find(folder), std::string::npos);
+    EXPECT_NE(r.find(std::string("`") + folder + "`"), std::string::npos) << "README.md";
+    const std::string f = folder;
+    EXPECT_TRUE(m.find("\n.IR " + f + " ,") != std::string::npos || m.find("\n.I " + f + "\n") != std::string::npos)
+        << "kakera.6";
+  }
 }
 }  // namespace

@@ -39,6 +39,30 @@ TEST_F(FramePacerTest, GroupsOfSixtyFramesSpanOneSecond) {
   EXPECT_DOUBLE_EQ(framePacer.avgFrameMs, 1000.0 / 60.0);
 }
 
+TEST_F(FramePacerTest, FramesEndOnTheGridTruncatedToWholeMilliseconds) {
+  // Frame k of a group ends k * 1000/60 ms after the group's start, truncated toward
+  // zero (16, 33, 50, 66, ...): rounding instead would give 17, 33, 50, 67, and the
+  // frames would last 17, 16, 17 rather than 16, 17, 17, still a second a group.
+  struct Case {
+    int k;
+    int32_t endMs;  // after the group's start
+  };
+  const Case cases[] = {{1, 16}, {2, 33}, {3, 50}, {4, 66}, {5, 83}, {6, 100}, {7, 116},
+                        {29, 483}, {30, 500}, {31, 516}, {58, 966}, {59, 983}};
+  for (int i = 0; i < 60; ++i) frame(2);  // the first group, to settle the grid
+  std::vector<int32_t> ends(FRAMES_PER_GROUP, -1);
+  for (int i = 0; i < FRAMES_PER_GROUP; ++i) {
+    const int k = framePacer.frameIndex;
+    frame(1);
+    ends[k] = clockMs() - framePacer.groupStartMs;
+  }
+  for (const Case& c : cases) EXPECT_EQ(ends[c.k], c.endMs) << "frame " << c.k;
+  EXPECT_EQ(framePacer.frameMs[1], 16);
+  EXPECT_EQ(framePacer.frameMs[2], 17);
+  EXPECT_EQ(framePacer.frameMs[3], 17);
+  EXPECT_EQ(framePacer.frameMs[4], 16);
+}
+
 TEST_F(FramePacerTest, FpsTextOnlyOnceAGroupHasCompleted) {
   for (int i = 0; i < 59; ++i) {
     frame(3);

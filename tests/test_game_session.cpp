@@ -166,7 +166,10 @@ TEST_F(GameSession, HoldingFPlaysFourTimesAsFast) {
     const double slept = clockMs() - before;
     const double expected = static_cast<double>(recordedMs) / (fast ? REPLAY_FAST_FACTOR : 1);
     EXPECT_NEAR(slept, expected, expected * 0.03) << "the headless clock only moves by sleeping";
-    const double shown = static_cast<double>(r.masks.size()) / (fast ? REPLAY_FAST_FACTOR : 1);
+    // Every update presents at normal speed; played fast, one frame in four is drawn
+    // and shown (the pause loop's presents follow the frame before them).
+    const double shown = fast ? static_cast<double>(lastSession.final.frame) / REPLAY_FAST_FACTOR
+                              : static_cast<double>(r.masks.size());
     EXPECT_NEAR(hlPresentCount(), shown, shown * 0.05) << "played fast, one frame in four is shown";
   }
 }

@@ -55,6 +55,27 @@ constexpr int DEFAULT_WORLDS = 200;
 constexpr int DEFAULT_WORLDS = 2000;
 #endif
 constexpr int FRAMES_PER_WORLD = 4;
+// Every eighth world runs long enough for a bounce cool-down set in it to run out
+// and the pair to bounce again.
+constexpr int LONG_WORLD_EVERY = 8;
+constexpr int FRAMES_PER_LONG_WORLD = 2 * BOUNCE_COOLDOWN + 3;
+
+// The reference's own bounce cool-downs: plain arrays, not the game's table, so a
+// fault in the table's reads, writes or counting down shows as a difference. Filled
+// from the table once the world is made, and written beside it between frames.
+int32_t plainPairCooldown[ENEMY_COUNT][ENEMY_COUNT];
+int32_t plainShotCooldown[ENEMY_COUNT][SHOT_COOLDOWN_COLUMNS];
+bool plainRun = false;  // the world running is the reference's
+
+// A cool-down written straight in from outside, into whichever table the run uses.
+void writePairCooldown(int32_t a, int32_t b, int32_t v) {
+  if (plainRun) plainPairCooldown[a][b] = v;
+  else pairCooldown[a][b] = v;
+}
+void writeShotCooldown(int32_t a, int32_t b, int32_t v) {
+  if (plainRun) plainShotCooldown[a][b] = v;
+  else shotBounceCooldown[a][b] = v;
+}
 
 // ---- the reference: the plain loops --------------------------------------------
 
@@ -87,14 +108,14 @@ void plainBounceWanderers(int32_t a) {
   if (ea.safeTimer != 0 || ea.kind != KIND_WANDERER || ea.state < 1) return;
   for (int32_t b = 0; b < ENEMY_COUNT; ++b) {
     const EnemySlot& eb = enemies[b];
-    if (!(pairCooldown[a][b] < 1 && eb.state != 0 && eb.kind != KIND_PROJECTILE && eb.safeTimer < 1 && b != a))
+    if (!(plainPairCooldown[a][b] < 1 && eb.state != 0 && eb.kind != KIND_PROJECTILE && eb.safeTimer < 1 && b != a))
       continue;
     if (!(plainSingleDistance(ea.x - eb.x) < ea.hitW / 2 + eb.hitW / 2 &&
           plainSingleDistance(ea.y - eb.y) < ea.hitH / 2 + eb.hitH / 2))
       continue;
     plainStepBackAndTurn(a);
     if (eb.kind == KIND_WANDERER) plainTurnAway(b);
-    pairCooldown[a][b] = pairCooldown[b][a] = BOUNCE_COOLDOWN;
+    plainPairCooldown[a][b] = plainPairCooldown[b][a] = BOUNCE_COOLDOWN;
   }
 }
 
@@ -158,9 +179,9 @@ void plainTestEnemyHits(int32_t i) {
         if (s.kind == SHOT_BOMB) spawnShot(s.weaponSlot, SHOT_BURST, j);
         removeShot(j);
       }
-      if (e.kind == KIND_WANDERER && shotBounceCooldown[i][j] < 1) {
+      if (e.kind == KIND_WANDERER && plainShotCooldown[i][j] < 1) {
         plainStepBackAndTurn(i);
-        shotBounceCooldown[i][j] = BOUNCE_COOLDOWN;
+        plainShotCooldown[i][j] = BOUNCE_COOLDOWN;
       }
       if (e.hp <= 0) break;
     }
@@ -188,10 +209,10 @@ void plainAdvanceEnemyCounters() {
     if (enemies[i].state == 0) continue;
     if (enemies[i].safeTimer > 0) enemies[i].safeTimer -= 1;
     for (int32_t k = 0; k < ENEMY_COUNT; ++k)
-      if (pairCooldown[i][k] >= 1) pairCooldown[i][k] = pairCooldown[i][k] - 1;
+      if (plainPairCooldown[i][k] >= 1) plainPairCooldown[i][k] = plainPairCooldown[i][k] - 1;
     if (playerBounceCooldown[i] >= 1) playerBounceCooldown[i] -= 1;
     for (int32_t k = 0; k < SHOT_COOLDOWN_COLUMNS; ++k)
-      if (shotBounceCooldown[i][k] >= 1) shotBounceCooldown[i][k] = shotBounceCooldown[i][k] - 1;
+      if (plainShotCooldown[i][k] >= 1) plainShotCooldown[i][k] = plainShotCooldown[i][k] - 1;
   }
 }
 
@@ -242,7 +263,13 @@ void foldWorld(Digest& d) {
       d.value(contacts[k]);
     }
   // Rows never given a value other than 0 hold only zeros.
-  for (int32_t row = 0; row < ENEMY_COUNT; ++row) {
+  for (int32_t row = 0; row < ENEMY_COUNT && plainRun; ++row) {
+    for (int32_t k = 0; k < ENEMY_COUNT; ++k)
+      if (const int32_t v = plainPairCooldown[row][k]) d.mix((uint64_t(row * 512 + k) << 32) ^ uint32_t(v));
+    for (int32_t k = 0; k < SHOT_COOLDOWN_COLUMNS; ++k)
+      if (const int32_t v = plainShotCooldown[row][k]) d.mix((uint64_t(~(row * 512 + k)) << 32) ^ uint32_t(v));
+  }
+  for (int32_t row = 0; row < ENEMY_COUNT && !plainRun; ++row) {
     if (pairCooldown.rowWritten(row))
       for (int32_t k = 0; k < ENEMY_COUNT; ++k)
         if (const int32_t v = pairCooldown.at(row, k)) d.mix((uint64_t(row * 512 + k) << 32) ^ uint32_t(v));
@@ -504,9 +531,9 @@ void betweenFrames(std::mt19937& rng, bool plain, const WorldShape& w) {
     const int32_t b = std::uniform_int_distribution<int>(0, 511)(rng);
     const int32_t v = INT32_MAX - std::uniform_int_distribution<int>(0, 2)(rng);
     if (b % 2)
-      pairCooldown[a][b] = v;
+      writePairCooldown(a, b, v);
     else
-      shotBounceCooldown[a][b] = v;
+      writeShotCooldown(a, b, v);
   }
 }
 
@@ -514,10 +541,22 @@ void betweenFrames(std::mt19937& rng, bool plain, const WorldShape& w) {
 // after every slot's turn.
 std::vector<uint64_t> runWorld(uint32_t seed, bool plain) {
   makeWorld(seed);
+  plainRun = plain;
+  if (plain) {  // the world as made, once; rows never written hold only zeros
+    std::memset(plainPairCooldown, 0, sizeof plainPairCooldown);
+    std::memset(plainShotCooldown, 0, sizeof plainShotCooldown);
+    for (int32_t a = 0; a < ENEMY_COUNT; ++a) {
+      if (pairCooldown.rowWritten(a))
+        for (int32_t b = 0; b < ENEMY_COUNT; ++b) plainPairCooldown[a][b] = pairCooldown.at(a, b);
+      if (shotBounceCooldown.rowWritten(a))
+        for (int32_t b = 0; b < SHOT_COOLDOWN_COLUMNS; ++b) plainShotCooldown[a][b] = shotBounceCooldown.at(a, b);
+    }
+  }
   std::mt19937 rng(seed ^ 0x9e3779b9u);
   const WorldShape w{640, 360, 300};
   std::vector<uint64_t> trail;
-  for (int frame = 0; frame < FRAMES_PER_WORLD; ++frame) {
+  const int frames = seed % LONG_WORLD_EVERY == 0 ? FRAMES_PER_LONG_WORLD : FRAMES_PER_WORLD;
+  for (int frame = 0; frame < frames; ++frame) {
     betweenFrames(rng, plain, w);
     // The enemies' pass, as updateEnemies runs it.
     if (!plain) beginEnemyPass();
@@ -571,6 +610,68 @@ TEST(LogicDifferential, CrowdedWorldsMatchThePlainLoopsSlotBySlot) {
     compared += static_cast<int>(game.size());
   }
   EXPECT_GT(compared, worlds);
+}
+
+// Boxes whose half widths add up to 2^24 pixels or more (a hand-made boss file can
+// give them): the single-precision distance may round below the sum though the
+// distance itself is beyond it. The grid must still offer the pair, so the game
+// bounces exactly when the plain loop does. A table of such pairs, each placed so
+// that the big box's far end lies just inside the grid and the other box a few
+// cells beyond it, and a few ordinary pairs beside them.
+TEST(LogicDifferential, HugeBoxesBounceExactlyAsInThePlainLoop) {
+  struct Case {
+    const char* name;
+    int32_t bigHalf;     // half width of the big box (a target)
+    int32_t smallHalf;   // of the wanderer
+    double beyond;       // x distance beyond the sum of the halves, in pixels
+    bool vertical;       // the same along y
+  };
+  const Case cases[] = {
+      {"2^24 + 1 sum, a distance of it rounded down", (1 << 24) - 2, 3, 0.0, false},
+      {"2^29, 31 px beyond", (1 << 29) + 1, 0, 31.0, false},
+      {"2^29, 33 px beyond (rounds up: apart)", (1 << 29) + 1, 0, 33.0, false},
+      {"2^30 sum", (1 << 30) - 1, 5, 60.0, false},
+      {"2^30 along y", (1 << 30) - 1, 5, 60.0, true},
+      {"largest half", INT32_MAX / 2, 1, 100.0, false},
+      {"ordinary, apart", 20, 10, 0.5, false},
+      {"ordinary, touching", 20, 10, -0.5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool bounced[2] = {};
+    for (int plain = 0; plain < 2; ++plain) {
+      freshCombatWorld();
+      plainRun = plain != 0;
+      std::memset(plainPairCooldown, 0, sizeof plainPairCooldown);
+      // The big box's far end 40 px inside the grid's left edge; the wanderer beyond it.
+      const double edge = 256 + 40;
+      EnemySlot& big = enemies[3];
+      big.state = ENEMY_HOLD;
+      big.kind = KIND_TARGET;
+      EnemySlot& w = enemies[7];
+      w.state = ENEMY_WANDER;
+      w.kind = KIND_WANDERER;
+      w.type = 5;
+      double& bigAt = c.vertical ? big.y : big.x;
+      double& wAt = c.vertical ? w.y : w.x;
+      big.x = w.x = 640;
+      big.y = w.y = 300;
+      (c.vertical ? big.hitH : big.hitW) = 2 * c.bigHalf;
+      (c.vertical ? big.hitW : big.hitH) = 40;
+      (c.vertical ? w.hitH : w.hitW) = 2 * c.smallHalf;
+      (c.vertical ? w.hitW : w.hitH) = 40;
+      const double farEnd = c.vertical ? -128 + 40 : edge;
+      bigAt = farEnd - c.bigHalf;
+      wAt = bigAt + (static_cast<double>(c.bigHalf) + c.smallHalf + c.beyond);
+      if (plain)
+        plainBounceWanderers(7);
+      else
+        bounceWanderers(7);
+      bounced[plain] = plain ? plainPairCooldown[7][3] == BOUNCE_COOLDOWN : pairCooldown.at(7, 3) == BOUNCE_COOLDOWN;
+    }
+    plainRun = false;
+    EXPECT_EQ(bounced[0], bounced[1]) << "game " << bounced[0] << ", plain loop " << bounced[1];
+  }
 }
 
 // The heading table against the library calls it stands for, bit for bit: every

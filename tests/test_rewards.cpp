@@ -309,6 +309,24 @@ TEST_F(RewardsTest, NoPickUpAfterGameOverButTheItemStillFallsAndIsDrawn) {
   EXPECT_EQ(draws[0].a[0], 640 - 12);
   EXPECT_EQ(draws[0].a[1], 662 - 12);
   EXPECT_EQ(draws[0].a[4], KIT_ITEM_SIZE);
+  // The whole picture from its corner, transparent, neither mirrored nor upside down.
+  struct Arg {
+    int index;
+    int32_t value;
+    const char* what;
+  };
+  for (const Arg& arg : {Arg{2, 0, "source x"}, Arg{3, 0, "source y"}, Arg{5, KIT_ITEM_SIZE, "height"},
+                         Arg{7, 1, "transparent"}, Arg{8, 0, "flipped left to right"}, Arg{9, 0, "upside down"}})
+    EXPECT_EQ(draws[0].a[arg.index], arg.value) << arg.what;
+}
+
+TEST_F(RewardsTest, ResetLeavesNoRowsAndNoItems) {
+  dropperAtFighter(0);
+  rollReward(0);
+  rewardRowCount = 3;  // as a table read leaves it
+  resetRewards();
+  EXPECT_EQ(rewardRowCount, 0) << "a reset table has no rows";
+  for (const auto& it : items) EXPECT_EQ(it.used, 0);
 }
 
 TEST_F(RewardsTest, AnItemIsLostAtTheBottom) {

@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
     if (!recordPath.empty()) {
       const sim::Replay& out = res.recording;
       std::string err, path = replayPathFor(recordPath, res.seed, games);
-      if (!sim::writeReplay(path, out, &err)) {
+      if (!sim::saveReplay(path, out, &err)) {
         std::fprintf(stderr, "kakera-sim: %s\n", err.c_str());
         return 2;
       }

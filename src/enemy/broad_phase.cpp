@@ -3,9 +3,13 @@
 // Why the spans are safe: two boxes overlap when |trunc(d)| < hA + hB on each axis
 // (integer halves). That needs |d| < hA + hB <= max(hA, 0) + max(hB, 0) in double;
 // rounding d to single precision first cannot bring a distance of that sum or more
-// below it (rounding keeps order, and such a whole number below 2^24 is exact; a
-// half of 2^23 or more covers the whole grid anyway). So the boxes widened to
-// non-negative halves, plus a pixel on each side, touch a common cell.
+// below it while the sum is below 2^24 (rounding keeps order, and such a whole
+// number is exact). From 2^24 on it can: the rounding may take up to 2^-24 of the
+// distance off, so a box with a half of 2^23 or more (the larger of two halves
+// that add up to 2^24) is widened by 2^-23 of its half, which covers that for both.
+// (A hand-made boss file can give such boxes; the big box's far end may lie just
+// inside the grid while the other box is a few cells beyond it.) So the boxes
+// widened to non-negative halves, plus a pixel on each side, touch a common cell.
 #include "enemy/broad_phase.h"
 
 #include <algorithm>
@@ -29,7 +33,9 @@ inline int16_t cellAt(double p, int origin, int cells) {
 // counts as near).
 inline void cellsOn(double centre, int32_t half, int origin, int cells, int16_t& first, int16_t& last) {
   constexpr double NEAR_CELLS = 1 << 24;  // ends this near the grid convert to int as they are
-  const double h = std::max(half, 0) + MARGIN_PX;
+  constexpr int32_t ROUNDING_FROM = 1 << 23;   // a half this big may meet single-precision rounding
+  constexpr double ROUNDING_PART = 0x1p-23;    // the part of such a half added for it
+  const double h = std::max(half, 0) + MARGIN_PX + (half >= ROUNDING_FROM ? half * ROUNDING_PART : 0.0);
   const double from = (centre - h - origin) * CELLS_PER_PX, to = (centre + h - origin) * CELLS_PER_PX;
   if (from >= -NEAR_CELLS && to <= NEAR_CELLS) {  // the usual case, with no branch per end (false for NaN)
     // Truncated: the floor, or a number below 0 that the clamp takes to 0.

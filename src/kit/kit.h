@@ -57,6 +57,9 @@ int randUpTo(int n);                                          // uniform integer
 uint32_t inputPad1();                                         // kit button mask: keyboard OR every game controller
 void sysSleepMs(int ms);                                      // sleep (the headless kit advances its clock instead)
 uint32_t sysCalendarSeed();                                   // wall-clock value for seeding the star field
+int sysStopSignal();                                          // the signal that asked the program to stop (2 interrupt,
+                                                              //   15 terminate; from kitInit on), else 0; winPumpMessages
+                                                              //   then returns -1
 
 // --- colours, images and primitives ------------------------------------------
 KitColour gfxColor(int r, int g, int b);                      // colour value of (r, g, b), each 0..255
@@ -103,3 +106,4 @@ void fileClose(int file);                                     // close
 const char* kitGameFolder();                                  // the folder the game's files are read from (settled by this call)
 int kitFolderExists(const char* path);                        // 1 when the folder exists (relative to the folder kitGameFolder gave)
 void kitShowError(const char* title, const char* text);       // stderr, and a message box where a desktop shows one
+                                                              //   (lines wrapped to fit a 1024-pixel screen)

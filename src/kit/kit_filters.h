@@ -14,6 +14,8 @@ struct KitFilters {
   int (*active)(int active);         // winIsActive returns active(the window's focus)
   int (*sleep)(int ms, int fastKey); // sysSleepMs sleeps sleep(ms, F held: 1) instead of ms
   int (*present)();                  // gfxPresent shows the frame only when present() says 1
+  int (*draw)();                     // gfxClear: 1 draws the frame it starts, 0 leaves its drawing out
+                                     //   (a frame that will not be shown costs no drawing)
 };
 
 void kitSetFilters(const KitFilters* filters);  // nullptr: the kit's own readings again

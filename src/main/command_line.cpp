@@ -9,6 +9,7 @@
 #include "main/frame_loop.h"
 #include "main/game_session.h"
 #include "main/replay.h"
+#include "kit/kit.h"
 
 #ifndef KAKERA_VERSION
 #define KAKERA_VERSION "unknown"
@@ -107,7 +108,10 @@ int runProgram(int argc, const char* const* argv) {
   }
   textLanguage = cl.language;  // before the window's caption and the first message
   if (checkGameData() != 0) return DATA_MISSING_STATUS;
-  if (cl.recordPath.empty() && cl.replayPath.empty()) return gameMain() == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
+  if (cl.recordPath.empty() && cl.replayPath.empty()) {
+    const int status = gameMain() == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
+    return sysStopSignal() != 0 ? STATUS_SIGNAL_BASE + sysStopSignal() : status;
+  }
 
   // Everything that can be refused is refused here, before the window opens.
   static Replay replay;  // lives as long as the playback
@@ -127,13 +131,12 @@ int runProgram(int argc, const char* const* argv) {
     }
     options.playback = &replay;
   } else {
-    FILE* f = std::fopen(cl.recordPath.c_str(), "a");  // can the recording be written at all?
-    if (!f) {
-      std::fprintf(stderr, "kakera: %s: cannot write: %s\n", cl.recordPath.c_str(), std::strerror(errno));
+    std::string err;
+    if (!canSaveReplay(cl.recordPath, &err)) {  // can the recording be written at all?
+      std::fprintf(stderr, "kakera: %s\n", err.c_str());
       return STATUS_USAGE;
     }
-    std::fclose(f);
     options.recordPath = cl.recordPath.c_str();
   }
-  return runSession(options) == EXIT_OK ? STATUS_OK : STATUS_FAILURE;
+  return sessionExitStatus(runSession(options));
 }

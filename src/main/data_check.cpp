@@ -19,12 +19,12 @@ int checkGameData() {
   char text[MESSAGE_SIZE];
   std::snprintf(text, sizeof text,
                 "Kakera cannot start: its data is missing.\n"
-                "The folders image/, sound/ and text/ were looked for in\n"
-                "  %s\n"
-                "and none is there.\n"
+                "The folders %s belong beside the program. They were looked for in\n"
+                "%s\n"
+                "and none of image/, sound/ and text/ is there.\n"
                 "Run the game from its build folder (make run, or build/kakera: the build copies the data "
                 "beside the program), or reinstall it (make install) so that the data lies beside the program.",
-                gameFolder);
+                GAME_FOLDERS_TEXT, gameFolder);
   kitShowError(gameText(TEXT_WINDOW_TITLE), text);
   return DATA_MISSING_STATUS;
 }

@@ -34,23 +34,60 @@ std::string describeFinal(const ReplayFinalState& f) {
 void writeRecording(const char* path) {
   Replay& r = lastSession.recording;
   r.route = routeLetterOf(lastSession.final.areaFlags);
-  r.hasExpect = true;
+  // A recording cut at the limits ends somewhere inside a frame: it holds no ending
+  // to compare, and its playback gives no verdict.
+  r.hasExpect = !lastSession.recordingFull;
   r.expect = lastSession.final;
   std::string err;
-  lastSession.recordingWritten = writeReplay(path, r, &err);
+  lastSession.recordingWritten = saveReplay(path, r, &err);
   const std::string line = lastSession.recordingWritten ? std::string("Replay written to ") + path
                                                          : "Replay not written: " + err;
   dbgPrint(line.c_str());
 }
 
+// Where two final states part: "exp (recorded 9200, played 9100), ...".
+std::string differences(const ReplayFinalState& recorded, const ReplayFinalState& played) {
+  struct Field {
+    const char* name;
+    long long a, b;
+  };
+  const Field fields[] = {
+      {"exp", recorded.exp, played.exp},
+      {"totalExp", recorded.totalExp, played.totalExp},
+      {"remainingMs", recorded.remainingMs, played.remainingMs},
+      {"areaFlags", recorded.areaFlags, played.areaFlags},
+      {"state", recorded.gameState, played.gameState},
+      {"stage", recorded.stageNo, played.stageNo},
+      {"frame", recorded.frame, played.frame},
+  };
+  std::string out;
+  for (const Field& f : fields) {
+    if (f.a == f.b) continue;
+    if (!out.empty()) out += ", ";
+    out += std::string(f.name) + " (recorded " + std::to_string(f.a) + ", played " + std::to_string(f.b) + ")";
+  }
+  return out;
+}
+
 void reportPlayback(const Replay& r) {
-  lastSession.playbackMatched = !r.hasExpect || lastSession.final == r.expect;
-  if (!r.hasExpect) return;
-  if (lastSession.playbackMatched) {
-    std::printf("kakera: the replay ended as recorded: %s\n", describeFinal(lastSession.final).c_str());
+  const size_t at = replayPlaybackPosition();
+  if (!replayPlaybackDone()) {
+    std::printf("kakera: the replay was stopped at update %zu of %zu: not compared with its recording\n", at,
+                r.masks.size());
+  } else if (!r.hasExpect) {
+    std::printf("kakera: the replay ended; its file holds no recorded ending (no expect line), so it was not compared\n");
   } else {
-    std::printf("kakera: the replay went differently\n  recorded: %s\n  played:   %s\n",
-                describeFinal(r.expect).c_str(), describeFinal(lastSession.final).c_str());
+    lastSession.playbackChecked = true;
+    lastSession.playbackMatched = lastSession.final == r.expect;
+    if (lastSession.playbackMatched) {
+      std::printf("kakera: the replay ended as recorded: %s\n", describeFinal(lastSession.final).c_str());
+    } else {
+      std::printf("kakera: the replay went differently (at frame %lld, update %zu of %zu): %s\n"
+                  "  recorded: %s\n  played:   %s\n",
+                  static_cast<long long>(lastSession.final.frame), at, r.masks.size(),
+                  differences(r.expect, lastSession.final).c_str(), describeFinal(r.expect).c_str(),
+                  describeFinal(lastSession.final).c_str());
+    }
   }
   std::fflush(stdout);
 }
@@ -76,6 +113,7 @@ int runSession(const SessionOptions& options) {
   kitRandSeed(rec.seed);
 
   const bool recording = options.recordPath != nullptr && options.playback == nullptr;
+  lastSession.recordingAsked = recording;
   if (options.playback) replayStartPlayback(options.playback);
   else if (recording) replayStartRecording(&rec);
 
@@ -95,16 +133,35 @@ int runSession(const SessionOptions& options) {
     }
     if (r == FRAME_QUIT) break;
     // The game played is over once the title shows again: the recording ends there.
-    if (recording && !written && started && gameState == STATE_TITLE) {
+    // A recording that reached a replay's limits is written as it stands.
+    const bool full = recording && !written && replayRecordingFull();
+    if (recording && !written && ((started && gameState == STATE_TITLE) || full)) {
+      lastSession.recordingFull = full;
+      if (full) dbgPrint("Recording full (a replay holds two hours): the rest of the game is not recorded");
       replayStop();
       writeRecording(options.recordPath);
       written = true;
     }
     if (options.playback && replayPlaybackDone()) break;
   }
-  replayStop();
-  if (recording && !written) writeRecording(options.recordPath);
+  lastSession.stopSignal = sysStopSignal();
+  if (recording && !written) {
+    lastSession.recordingFull = replayRecordingFull();
+    replayStop();
+    writeRecording(options.recordPath);
+  }
   if (options.playback) reportPlayback(*options.playback);
-  if (status == EXIT_OK) kitEnd();  // a closed window ends at once, as in gameMain
+  replayStop();
+  // A closed window or a signal ends at once, as in gameMain; the recording is
+  // written by then.
+  if (status == EXIT_OK) kitEnd();
   return status;
+}
+
+int sessionExitStatus(int result) {
+  if (lastSession.stopSignal != 0) return STATUS_SIGNAL_BASE + lastSession.stopSignal;
+  if (result != EXIT_OK) return 255;
+  if (lastSession.recordingAsked && !lastSession.recordingWritten) return STATUS_RECORDING_LOST;
+  if (lastSession.playbackChecked && !lastSession.playbackMatched) return STATUS_PLAYBACK_DIFFERED;
+  return 0;
 }

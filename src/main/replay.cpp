@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "flow/game_clock.h"
 #include "flow/game_state.h"
@@ -15,8 +18,6 @@
 #include "player/player.h"
 
 namespace {
-constexpr int64_t MAX_UPDATES = 50'000'000;    // far beyond any game: a bigger count is a broken file
-constexpr int64_t MAX_READS = 100'000'000;     // clock and focus reads of all updates together, likewise
 constexpr int32_t CATCH_UP_LIMIT_MS = 250;     // a playback further behind than this stops trying to catch up
 constexpr size_t RECORD_RESERVE_UPDATES = 216000;  // an hour of frames kept without reallocating
 
@@ -41,57 +42,143 @@ bool sameUpdate(const Replay& r, size_t a, size_t b) {
                                           r.reads.begin() + static_cast<long>(bf));
 }
 
+// Digits only (no sign, no space), at most max: what every count and seed of the
+// file is. A number with too many digits is out of range, however long.
+bool parseUnsigned(const char* text, uint64_t max, uint64_t* out) {
+  if (*text == 0) return false;
+  uint64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    const auto d = static_cast<uint64_t>(*p - '0');
+    if (v > (max - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  *out = v;
+  return true;
+}
+
+// An optionally negative whole number in int32_t.
+bool parseSigned32(const char* text, int32_t* out) {
+  const bool negative = *text == '-';
+  uint64_t v = 0;
+  if (!parseUnsigned(text + (negative ? 1 : 0), negative ? 2147483648ull : 2147483647ull, &v)) return false;
+  *out = static_cast<int32_t>(negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
+  return true;
+}
+
+// "exp=.. totalExp=.. remainingMs=.. areaFlags=.. state=.. stage=.. frame=..": each
+// field once, in this order, each in its range.
+bool parseExpect(const char* text, ReplayFinalState* e) {
+  static constexpr const char* NAMES[] = {"exp", "totalExp", "remainingMs", "areaFlags", "state", "stage", "frame"};
+  std::string copy = text;
+  char* save = nullptr;
+  char* tok = strtok_r(copy.data(), " \t", &save);
+  for (int i = 0; i < 7; ++i, tok = strtok_r(nullptr, " \t", &save)) {
+    if (!tok) return false;
+    const size_t n = std::strlen(NAMES[i]);
+    if (std::strncmp(tok, NAMES[i], n) != 0 || tok[n] != '=') return false;
+    const char* value = tok + n + 1;
+    uint64_t u = 0;
+    int32_t v = 0;
+    switch (i) {
+      case 3:
+        if (!parseUnsigned(value, UINT32_MAX, &u)) return false;
+        e->areaFlags = static_cast<uint32_t>(u);
+        break;
+      case 6:
+        if (!parseUnsigned(value, static_cast<uint64_t>(INT64_MAX), &u)) return false;
+        e->frame = static_cast<int64_t>(u);
+        break;
+      default:
+        if (!parseSigned32(value, &v)) return false;
+        (i == 0 ? e->exp : i == 1 ? e->totalExp : i == 2 ? e->remainingMs : i == 4 ? e->gameState : e->stageNo) = v;
+    }
+  }
+  return tok == nullptr;
+}
+
+// A bad line as it is shown in a refusal: at most REPLAY_QUOTE_BYTES of it, bytes
+// that are not printable text replaced, so a hostile file cannot flood or steer the
+// terminal.
+std::string quoteLine(const std::string& line) {
+  std::string out;
+  size_t i = 0;
+  for (; i < line.size() && out.size() < REPLAY_QUOTE_BYTES; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c == '\r' || c == '\n') break;
+    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  const size_t rest = line.find_first_of("\r\n", i) == std::string::npos ? line.size() : line.find_first_of("\r\n", i);
+  return "\"" + out + "\"" + (i < rest ? "... (" + std::to_string(rest - i) + " more bytes)" : std::string());
+}
+
 char routeOrA(char c) { return c == 'A' || c == 'B' || c == 'C' ? c : 0; }
 
-// One body line of version 2: mask, reads, optional "*N". False on anything else.
-bool parseUpdateLine(char* line, Replay* r, long long* repeat) {
+enum UpdateLine { UPDATE_OK, UPDATE_BAD, UPDATES_EXCEEDED, READS_EXCEEDED };
+
+// One body line of version 2: mask, reads, optional "*N", where the line's updates
+// must fit in room (what is left of the announced count). Refused before any
+// memory is taken for the copies.
+UpdateLine parseUpdateLine(char* line, Replay* r, size_t room, long long* repeat) {
   char* save = nullptr;
   char* tok = strtok_r(line, " \t", &save);
-  if (!tok) return false;
+  if (!tok) return UPDATE_BAD;
   char* end = nullptr;
   errno = 0;
+  if (!std::isxdigit(static_cast<unsigned char>(tok[0]))) return UPDATE_BAD;
   const unsigned long mask = std::strtoul(tok, &end, 16);
-  if (*end != 0 || errno != 0 || mask > 0xFFFFFFFFul) return false;
+  if (*end != 0 || errno != 0 || mask > 0xFFFFFFFFul) return UPDATE_BAD;
   const size_t from = r->reads.size();
   *repeat = 1;
+  auto undo = [&](UpdateLine why) {
+    r->reads.resize(from);
+    return why;
+  };
   while ((tok = strtok_r(nullptr, " \t", &save)) != nullptr) {
     if (tok[0] == '*') {
-      *repeat = std::strtoll(tok + 1, &end, 10);
-      if (*end != 0 || *repeat < 1 || *repeat > MAX_UPDATES || strtok_r(nullptr, " \t", &save) != nullptr) return false;
+      uint64_t n = 0;
+      if (!parseUnsigned(tok + 1, UINT32_MAX, &n) || n < 1 ||
+          strtok_r(nullptr, " \t", &save) != nullptr)
+        return undo(UPDATE_BAD);
+      *repeat = static_cast<long long>(n);
       break;
     }
+    if (r->reads.size() >= REPLAY_MAX_READS) return undo(READS_EXCEEDED);
     if (std::strcmp(tok, "i") == 0) {
       r->reads.push_back(REPLAY_INACTIVE);
       continue;
     }
-    errno = 0;
-    const long step = std::strtol(tok, &end, 10);
-    if (*end != 0 || errno != 0 || step < 0 || step > INT32_MAX) return false;
+    uint64_t step = 0;
+    if (!parseUnsigned(tok, INT32_MAX, &step)) return undo(UPDATE_BAD);
     r->reads.push_back(static_cast<int32_t>(step));
   }
   const size_t count = r->reads.size() - from;
   // A short line may ask for many copies: refuse before taking the memory.
-  if (static_cast<int64_t>(r->masks.size()) + *repeat > MAX_UPDATES) return false;
-  if (count > 0 && static_cast<int64_t>(r->reads.size()) + (*repeat - 1) * static_cast<int64_t>(count) > MAX_READS)
-    return false;
+  if (static_cast<uint64_t>(*repeat) > room) return undo(UPDATES_EXCEEDED);
+  if (count > 0 && static_cast<uint64_t>(*repeat - 1) * count > REPLAY_MAX_READS - r->reads.size())
+    return undo(READS_EXCEEDED);
   for (long long k = 0; k < *repeat; ++k) {
     if (k > 0) r->reads.insert(r->reads.end(), r->reads.begin() + static_cast<long>(from),
                                r->reads.begin() + static_cast<long>(from + count));
     r->readsFrom.push_back(static_cast<uint32_t>(from + static_cast<size_t>(k) * count));
     r->masks.push_back(static_cast<uint32_t>(mask));
   }
-  return true;
+  return UPDATE_OK;
 }
 
-// One line of any length (a long focus loss makes a long line) into *text; false at the end.
-bool readLine(FILE* f, std::string* text) {
+enum LineRead { LINE_OK, LINE_END, LINE_TOO_LONG };
+
+// One line into *text (a long focus loss makes a long line): LINE_END at the end of
+// the file; LINE_TOO_LONG, with the line's start in *text, once it passes limit bytes.
+LineRead readLine(FILE* f, std::string* text, size_t limit) {
   text->clear();
   char chunk[4096];
   while (std::fgets(chunk, sizeof chunk, f)) {
     text->append(chunk);
-    if (!text->empty() && text->back() == '\n') return true;
+    if (!text->empty() && text->back() == '\n') return LINE_OK;
+    if (text->size() > limit) return LINE_TOO_LONG;
   }
-  return !text->empty();
+  return text->empty() ? LINE_END : LINE_OK;
 }
 
 // --- recorder and player ---------------------------------------------------------
@@ -106,12 +193,23 @@ struct Session {
   int32_t lastReal = 0;    // playing: the kit's own clock at the last read
   int32_t anchorReal = 0, anchorReplay = 0;  // playing: real time and replay time that belong together
   int speed = 0;           // playing: 1, or REPLAY_FAST_FACTOR; 0 before the first sleep
-  int64_t presents = 0;    // playing: presents asked for
+  int64_t presents = 0;    // playing: presents let through
+  int64_t frames = 0;      // playing: frames started (gfxClear)
+  bool drawn = true;       // playing: the current frame is drawn and shown
+  bool full = false;       // recording: a limit was reached and nothing more is kept
 };
 Session session;
 
+// A recording stops at the reader's limits, so every file written can be read.
+bool recordingRoom(const Replay& r) {
+  if (r.masks.size() < REPLAY_MAX_UPDATES && r.reads.size() < REPLAY_MAX_READS) return true;
+  session.full = true;
+  return false;
+}
+
 uint32_t recordPad(uint32_t mask) {
   Replay& r = *session.recording;
+  if (session.full || !recordingRoom(r)) return mask;
   r.readsFrom.push_back(static_cast<uint32_t>(r.reads.size()));
   r.masks.push_back(mask);
   return mask;
@@ -119,7 +217,7 @@ uint32_t recordPad(uint32_t mask) {
 
 int32_t recordClock(int32_t ms) {
   Replay& r = *session.recording;
-  if (!r.masks.empty()) {  // readings before the first update belong to no update (there are none in a frame)
+  if (!r.masks.empty() && !session.full && recordingRoom(r)) {  // readings before the first update belong to no update (there are none in a frame)
     r.reads.push_back(ms - session.lastClock);
     session.lastClock = ms;
   }
@@ -127,7 +225,8 @@ int32_t recordClock(int32_t ms) {
 }
 
 int recordActive(int active) {
-  if (active == 0 && !session.recording->masks.empty()) session.recording->reads.push_back(REPLAY_INACTIVE);
+  if (active == 0 && !session.recording->masks.empty() && !session.full && recordingRoom(*session.recording))
+    session.recording->reads.push_back(REPLAY_INACTIVE);
   return active;
 }
 
@@ -178,13 +277,25 @@ int playSleep(int ms, int fastKey) {
   return wait > 0 ? wait : 0;
 }
 
-// Played fast, only one frame in REPLAY_FAST_FACTOR is shown: drawing the picture
-// is the costly part, and a window that cannot show four times the frames would
-// otherwise hold the playback back.
-int playPresent() { return session.speed == REPLAY_FAST_FACTOR && ++session.presents % REPLAY_FAST_FACTOR != 0 ? 0 : 1; }
+// Played fast, only one frame in REPLAY_FAST_FACTOR is shown, and the others are
+// not even drawn: drawing the picture is the costly part, and a machine that cannot
+// draw four times the frames would otherwise hold the playback back. A frame is
+// drawn or left out as a whole (decided when it starts), and the presents of the
+// pause and inactive loops after it follow that frame.
+int playDraw() {
+  ++session.frames;
+  session.drawn = session.speed != REPLAY_FAST_FACTOR || session.frames % REPLAY_FAST_FACTOR == 0;
+  return session.drawn ? 1 : 0;
+}
 
-constexpr KitFilters RECORD_FILTERS = {recordPad, recordClock, recordActive, nullptr, nullptr};
-constexpr KitFilters PLAY_FILTERS = {playPad, playClock, playActive, playSleep, playPresent};
+int playPresent() {
+  if (!session.drawn) return 0;
+  ++session.presents;
+  return 1;
+}
+
+constexpr KitFilters RECORD_FILTERS = {recordPad, recordClock, recordActive, nullptr, nullptr, nullptr};
+constexpr KitFilters PLAY_FILTERS = {playPad, playClock, playActive, playSleep, playPresent, playDraw};
 }  // namespace
 
 ReplayFinalState captureReplayFinalState(int64_t frames) {
@@ -239,36 +350,103 @@ bool writeReplay(const std::string& path, const Replay& r, std::string* err) {
   return true;
 }
 
+bool saveReplay(const std::string& path, const Replay& r, std::string* err) {
+  // The seed and the length make the temporary name unlikely to meet another
+  // game's saving beside it at the same moment.
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".%016" PRIx64 "-%zx.part", r.seed, r.masks.size());
+  const std::string temporary = path + suffix;
+  std::string why;
+  if (!writeReplay(temporary, r, &why)) {
+    std::remove(temporary.c_str());
+    if (err) *err = path + ": " + (why.size() > temporary.size() + 2 ? why.substr(temporary.size() + 2) : why);
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    std::remove(temporary.c_str());
+    if (err) *err = path + ": cannot write: " + std::strerror(e);
+    return false;
+  }
+  return true;
+}
+
+bool canSaveReplay(const std::string& path, std::string* err) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    if (err) *err = path + ": cannot write: it is " + (std::filesystem::is_directory(st) ? "a folder" : "not a regular file");
+    return false;
+  }
+  const std::string probe = path + ".probe.part";
+  FILE* f = std::fopen(probe.c_str(), "w");
+  if (!f) {
+    if (err) *err = path + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  std::remove(probe.c_str());
+  return true;
+}
+
 bool readReplay(const std::string& path, Replay* r, std::string* err) {
+  *r = Replay{};
+  r->version = 0;
   auto fail = [&](const std::string& why) {
+    *r = Replay{};  // nothing of a refused file is kept
     if (err) *err = path + ": " + why;
     return false;
   };
+  // Only a regular file is read: a pipe would block in open, a device such as
+  // /dev/zero never ends, and a folder is no replay at all.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (ec && st.type() != std::filesystem::file_type::not_found)
+    return fail(std::string("cannot open: ") + ec.message());
+  switch (st.type()) {
+    case std::filesystem::file_type::regular: break;
+    case std::filesystem::file_type::not_found: return fail("cannot open: no such file");
+    case std::filesystem::file_type::directory: return fail("not a replay file: it is a folder");
+    case std::filesystem::file_type::fifo: return fail("not a replay file: it is a named pipe (only regular files are read)");
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block: return fail("not a replay file: it is a device (only regular files are read)");
+    default: return fail("not a replay file: only regular files are read");
+  }
+  const uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (!ec && bytes > REPLAY_MAX_FILE_BYTES)
+    return fail("too big for a replay (" + std::to_string(bytes / (1024 * 1024)) + " MB; at most " +
+                std::to_string(REPLAY_MAX_FILE_BYTES / (1024 * 1024)) + " MB)");
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return fail(std::string("cannot open: ") + std::strerror(errno));
-  *r = Replay{};
-  r->version = 0;
   std::string text;
   long long declared = -1;
   bool inBody = false, ended = false, routeSeen = false;
   int lineNo = 0;
   std::string problem;
-  while (problem.empty() && readLine(f, &text)) {
+  for (;;) {
+    const size_t limit = inBody ? REPLAY_MAX_LINE_BYTES : REPLAY_MAX_HEADER_LINE_BYTES;
+    const LineRead got = readLine(f, &text, limit);
+    if (got == LINE_END) break;
     ++lineNo;
+    if (got == LINE_TOO_LONG) {
+      problem = "line " + std::to_string(lineNo) + " is too long (over " + std::to_string(limit) + " bytes): " +
+                quoteLine(text);
+      break;
+    }
     char* line = text.data();
     line[std::strcspn(line, "\r\n")] = 0;
     if (line[0] == 0 || line[0] == '#') continue;
     if (r->version == 0) {  // the first line names the format
-      int version = 0;
-      char rest = 0;
-      if (std::sscanf(line, "kakera-replay %d %c", &version, &rest) != 1) {
-        problem = "not a Kakera replay (it does not start with \"kakera-replay\")";
+      uint64_t version = 0;
+      if (std::strncmp(line, "kakera-replay ", 14) != 0 || !parseUnsigned(line + 14, 1000000, &version)) {
+        problem = "not a Kakera replay (it does not start with \"kakera-replay\" and its version)";
       } else if (version != 1 && version != 2) {
         problem = "a version " + std::to_string(version) + " replay; this program reads versions 1 and 2";
       } else {
-        r->version = version;
+        r->version = static_cast<int>(version);
+        continue;
       }
-      continue;
+      break;
     }
     if (ended) {
       problem = "line " + std::to_string(lineNo) + ": text after the end line";
@@ -279,55 +457,95 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
         ended = true;
         continue;
       }
-      const std::string shown = line;  // the parser cuts the line up
+      const std::string shown = quoteLine(line);  // the parser cuts the line up
+      const size_t room = static_cast<size_t>(declared) - r->masks.size();
       bool ok;
       if (r->version == 1) {
         unsigned mask = 0;
         unsigned long long count = 0;
         char rest = 0;
-        ok = std::sscanf(line, "%x %llu %c", &mask, &count, &rest) == 2 && count > 0 &&
-             count <= static_cast<unsigned long long>(MAX_UPDATES) - r->masks.size();
+        ok = std::sscanf(line, "%x %llu %c", &mask, &count, &rest) == 2 && count > 0;
+        if (ok && count > room) {
+          problem = "line " + std::to_string(lineNo) + ": more frames than the " + std::to_string(declared) +
+                    " announced";
+          break;
+        }
         if (ok) r->masks.insert(r->masks.end(), static_cast<size_t>(count), mask);
       } else {
         long long repeat = 0;
-        ok = parseUpdateLine(line, r, &repeat) && r->masks.size() <= static_cast<size_t>(MAX_UPDATES);
+        const UpdateLine parsed = parseUpdateLine(line, r, room, &repeat);
+        if (parsed == UPDATES_EXCEEDED) {
+          problem = "line " + std::to_string(lineNo) + ": more updates than the " + std::to_string(declared) +
+                    " announced";
+          break;
+        }
+        if (parsed == READS_EXCEEDED) {
+          problem = "line " + std::to_string(lineNo) + ": more clock and focus readings than a replay holds (" +
+                    std::to_string(REPLAY_MAX_READS) + ")";
+          break;
+        }
+        ok = parsed == UPDATE_OK;
       }
-      if (!ok) problem = "bad line " + std::to_string(lineNo) + ": " + shown;
+      if (!ok) {
+        problem = "bad line " + std::to_string(lineNo) + ": " + shown;
+        break;
+      }
       continue;
     }
-    unsigned long long seed = 0;
-    unsigned long stars = 0;
+    uint64_t number = 0;
     char routeChar = 0, rest = 0;
     ReplayFinalState e;
-    long long frame = 0, count = 0;
     const bool v1 = r->version == 1;
-    if (std::sscanf(line, "seed %llu %c", &seed, &rest) == 1) {
-      r->seed = seed;
-    } else if (!v1 && std::sscanf(line, "stars %lu %c", &stars, &rest) == 1 && stars <= 0xFFFFFFFFul) {
-      r->starSeed = static_cast<uint32_t>(stars);
+    if (std::strncmp(line, "seed ", 5) == 0) {
+      if (!parseUnsigned(line + 5, UINT64_MAX, &number)) {
+        problem = "line " + std::to_string(lineNo) + ": the seed must be a whole number from 0 to " +
+                  std::to_string(UINT64_MAX) + ": " + quoteLine(line);
+        break;
+      }
+      r->seed = number;
+    } else if (!v1 && std::strncmp(line, "stars ", 6) == 0) {
+      if (!parseUnsigned(line + 6, UINT32_MAX, &number)) {
+        problem = "line " + std::to_string(lineNo) + ": the star seed must be a whole number from 0 to " +
+                  std::to_string(UINT32_MAX) + ": " + quoteLine(line);
+        break;
+      }
+      r->starSeed = static_cast<uint32_t>(number);
     } else if (std::sscanf(line, "route %c %c", &routeChar, &rest) == 1 && (v1 ? routeChar != 'A' : true) &&
                routeOrA(routeChar) != 0) {
       r->route = routeChar;
       routeSeen = true;
-    } else if (std::sscanf(line, v1 ? "frames %lld %c" : "updates %lld %c", &count, &rest) == 1 && count >= 0 &&
-               count <= MAX_UPDATES) {
-      declared = count;
-    } else if (std::sscanf(line, "expect exp=%d totalExp=%d remainingMs=%d areaFlags=%u state=%d stage=%d frame=%lld",
-                           &e.exp, &e.totalExp, &e.remainingMs, &e.areaFlags, &e.gameState, &e.stageNo,
-                           &frame) == 7) {
-      e.frame = frame;
+    } else if (std::strncmp(line, v1 ? "frames " : "updates ", v1 ? 7 : 8) == 0) {
+      if (!parseUnsigned(line + (v1 ? 7 : 8), static_cast<uint64_t>(REPLAY_MAX_UPDATES), &number)) {
+        problem = "line " + std::to_string(lineNo) + ": the count must be a whole number from 0 to " +
+                  std::to_string(REPLAY_MAX_UPDATES) + ": " + quoteLine(line);
+        break;
+      }
+      declared = static_cast<long long>(number);
+    } else if (std::strncmp(line, "expect ", 7) == 0) {
+      if (!parseExpect(line + 7, &e)) {
+        problem = "line " + std::to_string(lineNo) + ": a bad expect line: " + quoteLine(line);
+        break;
+      }
       r->expect = e;
       r->hasExpect = true;
     } else if (std::strcmp(line, v1 ? "masks" : "reads") == 0) {
       inBody = true;
       if (!routeSeen) problem = "no route line before the body";
+      else if (declared < 0) problem = v1 ? "no frames line before the body" : "no updates line before the body";
+      if (!problem.empty()) break;
+      // The count is known and bounded: the body takes its room once.
+      r->masks.reserve(static_cast<size_t>(declared));
+      if (!v1) r->readsFrom.reserve(static_cast<size_t>(declared));
     } else {
-      problem = "line " + std::to_string(lineNo) + " is not understood: " + line;
+      problem = "line " + std::to_string(lineNo) + " is not understood: " + quoteLine(line);
+      break;
     }
   }
+  const bool readError = std::ferror(f) != 0;
   std::fclose(f);
   if (problem.empty()) {
-    if (r->version == 0) problem = "not a Kakera replay (empty)";
+    if (readError) problem = "read error";
+    else if (r->version == 0) problem = "not a Kakera replay (empty)";
     else if (!ended) problem = "cut short: no end line";
     else if (declared < 0) problem = r->version == 1 ? "no frames line" : "no updates line";
     else if (static_cast<size_t>(declared) != r->masks.size())
@@ -356,5 +574,9 @@ void replayStop() {
   kitSetFilters(nullptr);
   session = Session{};
 }
+
+bool replayRecordingFull() { return session.recording && session.full; }
+
+size_t replayPlaybackPosition() { return session.playing ? session.next : 0; }
 
 bool replayPlaybackDone() { return session.playing && session.next >= session.playing->masks.size(); }

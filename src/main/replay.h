@@ -27,12 +27,24 @@
 // clock left to the headless kit) is still read, for the simulator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 constexpr int REPLAY_VERSION = 2;
 constexpr int32_t REPLAY_INACTIVE = INT32_MIN;  // a focus read that said inactive, among the clock steps
+
+// Limits of a replay, so that a file from a stranger costs bounded memory and time:
+// the reader refuses the moment one is passed, before taking memory for it. At most
+// a 60-frame-a-second game of two hours (a whole game is about 14 000 updates); a
+// recording that reaches a limit is written there and recording stops.
+constexpr size_t REPLAY_MAX_UPDATES = 432'000;           // input updates of one replay
+constexpr size_t REPLAY_MAX_READS = 4 * REPLAY_MAX_UPDATES;  // clock and focus readings, all updates together
+constexpr uintmax_t REPLAY_MAX_FILE_BYTES = 64ull << 20;     // a bigger file is refused by its size
+constexpr size_t REPLAY_MAX_LINE_BYTES = 8u << 20;          // a body line (a long focus loss makes a long one)
+constexpr size_t REPLAY_MAX_HEADER_LINE_BYTES = 256;        // a header line
+constexpr size_t REPLAY_QUOTE_BYTES = 80;                   // a refused line is quoted up to this many bytes
 
 // What two runs of one game must agree on: taken the moment the game ends (the
 // first frame of the ending or game-over screen), or after the last frame run.
@@ -64,8 +76,17 @@ struct Replay {
 
 // Writes a version 2 replay; false with the reason (naming the file) in *err.
 bool writeReplay(const std::string& path, const Replay& r, std::string* err);
+// Writes it beside path under a temporary name, then renames it into place: a
+// reader never sees half a file, and of two games saving to one path the last wins.
+bool saveReplay(const std::string& path, const Replay& r, std::string* err);
+// Before a game is recorded: path is not a folder or other special file, and a
+// file can be made beside it (made and removed again). False with the reason in *err.
+bool canSaveReplay(const std::string& path, std::string* err);
 // Reads a version 1 or 2 replay; false with the reason (naming the file) in *err:
-// not a replay, another version, a bad line, a count that does not match, no end.
+// not a regular file, not a replay, another version, a bad line (quoted, cut to
+// REPLAY_QUOTE_BYTES), a number out of its range, a count passed or not met, no
+// end. The header's count comes before the body, and the body is refused the
+// moment it passes it or a limit above.
 bool readReplay(const std::string& path, Replay* r, std::string* err);
 
 // --- recording and playing back through the kit's filters ----------------------
@@ -80,4 +101,6 @@ void replayStartRecording(Replay* into);
 void replayStartPlayback(const Replay* from);
 void replayStop();                 // the kit's own readings again
 bool replayPlaybackDone();         // every recorded update has been read
+bool replayRecordingFull();        // the recording has reached REPLAY_MAX_UPDATES or REPLAY_MAX_READS
+size_t replayPlaybackPosition();   // playing: updates answered so far
 constexpr int REPLAY_FAST_FACTOR = 4;

@@ -33,7 +33,7 @@ STATUS=$?
 set -e
 [ "$STATUS" = 1 ] || fail "the binary alone ended with status $STATUS, not 1: $(cat "$OUT/alone/out.log")"
 grep -qF "$OUT/alone" "$OUT/alone/out.log" || fail "the message does not name the folder: $(cat "$OUT/alone/out.log")"
-grep -q "image/, sound/ and text/" "$OUT/alone/out.log" || fail "the message does not name the data folders"
+grep -q "image/, sound/, text/, font/ and icon/" "$OUT/alone/out.log" || fail "the message does not name the data folders"
 grep -q "reinstall" "$OUT/alone/out.log" || fail "the message does not say what to do"
 echo "desktop.sh: alone: exit status 1, $(head -n1 "$OUT/alone/out.log")"
 

@@ -155,4 +155,43 @@ TEST(DefaultFace, FontsWithoutAFaceNameUseItAndThicknessPicksTheWeight) {
   }
   kitEnd();
 }
+
+TEST(DefaultFace, ABrokenBundledFaceGivesOneLineAndItsTextsUseTheOtherFace) {
+  // A face file cut short (a broken download): it exists, but SDL_ttf cannot open it.
+  struct Case {
+    const char* broken;     // the cut file
+    const char* fallsBack;  // the bundled face its texts use instead
+    int thickness;          // a font of the broken weight
+  } cases[] = {{FACES[0], FACES[1], 1}, {FACES[1], FACES[0], 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.broken);
+    const fs::path root = fs::path(KAKERA_BINARY_DIR) / "default_face_test_broken";
+    fs::remove_all(root);
+    fs::create_directories(root / "font");
+    for (const char* face : FACES) fs::copy_file(ASSETS / face, root / face);
+    fs::resize_file(root / c.broken, 4096);
+    sdlKitSetRendererMode(SdlRendererMode::Offscreen);
+    ASSERT_EQ(kitInit(), 0);
+    kitSetDataRoot(root.string().c_str());
+    const int before = sdlKitLogLineCount();
+    const char* text = "残り時間 SPACEキー 0123";
+    for (int size : {10, 15, 20, 30}) {  // the game makes several fonts of one weight
+      const int font = fontCreate(nullptr, size, c.thickness);
+      ASSERT_GT(font, 0) << "the texts of a broken face must not disappear";
+      EXPECT_GT(fontTextWidth(font, "%s", text), 0);
+      // The regular weight's texts are drawn in the bold face as it is (the bold
+      // weight's in the regular face made bold by SDL_ttf).
+      if (c.thickness < 3) {
+        EXPECT_EQ(fontTextWidth(font, "%s", text), widthInFile(c.fallsBack, size, text));
+      }
+    }
+    dbgDrawText(0, 0, gfxColor(255, 255, 255), "FPS");
+    int told = 0;
+    for (int i = before; i < sdlKitLogLineCount(); ++i) told += std::strstr(sdlKitLogLine(i), "Font") != nullptr;
+    EXPECT_EQ(told, 1) << "one line for the broken file, not one per font";
+    EXPECT_TRUE(logHas(c.broken));
+    kitEnd();
+    fs::remove_all(root);
+  }
+}
 }  // namespace

@@ -399,6 +399,31 @@ TEST(SdlFaultSound, SoundsAskedForWhileTheDeviceOpensAreNotLost) {
   kitEnd();
 }
 
+// The effects are decoded on the thread after the device opened: sndLoad takes
+// them decoded, even when the thread is slow to get to them (it must wait for the
+// effects' step, not for the device's; waiting for the wrong one races the thread
+// and decodes every effect a second time on the main thread).
+TEST(SdlFaultSound, EffectsAreTakenDecodedFromTheThreadEvenWhenItIsSlow) {
+  EnvVar audio("SDL_AUDIODRIVER", "dummy");
+  for (int delayMs : {0, 300}) {
+    SCOPED_TRACE(delayMs);
+    sdlKitDelayPrefetchedEffects(delayMs);
+    sdlKitSetRendererMode(SdlRendererMode::Software);
+    ASSERT_EQ(kitInit(), 0);
+    const int before = sdlKitPrefetchedSoundsTaken();
+    const char* effects[] = {"sound/ショット.mp3", "sound/爆発1.mp3", "sound/ドーン.mp3"};
+    for (const char* e : effects) {
+      const int handle = sndLoad(e, 1);
+      EXPECT_GT(handle, 0) << e;
+      sndPlay(handle, SND_ONCE, 1);
+      EXPECT_EQ(sdlKitSoundPlayingBuffers(handle), 1) << e;
+    }
+    EXPECT_EQ(sdlKitPrefetchedSoundsTaken() - before, 3) << "every effect decoded once, on the thread";
+    kitEnd();
+  }
+  sdlKitDelayPrefetchedEffects(0);
+}
+
 // --- the text library ----------------------------------------------------------------
 // SDL_ttf is loaded by the kit too (on the decoding thread in a window). Without it
 // the game has no text but starts and plays, with one line saying why.

@@ -24,6 +24,7 @@ const KitFilters FILTERS = {
       ++presentsAsked;
       return 0;
     },
+    nullptr,  // draw: every frame is drawn
 };
 }  // namespace
 

@@ -9,5 +9,6 @@ namespace sim {
 using ::Replay;
 using ::readReplay;
 using ::writeReplay;
+using ::saveReplay;
 using ::REPLAY_VERSION;
 }  // namespace sim

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Folder that relative game paths (image/, sound/, text/) are resolved against.
 void kitSetDataRoot(const char* folder);
@@ -13,6 +14,13 @@ bool kitResolvePath(const char* path, char* out, int outSize);
 
 // The random generator behind randUpTo (a 64-bit permuted congruential generator).
 void kitRandSeed(uint64_t seed);
+
+// text with every line longer than columns characters (UTF-8 characters, not
+// bytes) broken at its last space within them, or cut where it has none (a long
+// path): what kitShowError shows. A message box is as wide as its longest line, and
+// KIT_MESSAGE_COLUMNS characters of the desktop's message font fit a 1024-pixel screen.
+constexpr size_t KIT_MESSAGE_COLUMNS = 72;
+std::string kitWrapText(const char* text, size_t columns);
 
 // Closes every open text file (kitEnd and tests).
 void kitCloseAllFiles();

@@ -186,3 +186,50 @@ void fileClose(int file) {
   std::fclose(f);
   openFiles[file - 1] = nullptr;
 }
+
+std::string kitWrapText(const char* text, size_t columns) {
+  std::string out;
+  if (!text || columns == 0) return out;
+  std::string line;      // the line being filled
+  size_t chars = 0;      // its length in characters
+  size_t lastSpace = std::string::npos, charsAtSpace = 0;
+  auto isStart = [](unsigned char c) { return (c & 0xC0) != 0x80; };
+  for (const char* p = text;; ++p) {
+    const char c = *p;
+    if (c == 0 || c == '\n') {
+      out += line;
+      if (c == 0) break;
+      out += '\n';
+      line.clear();
+      chars = 0;
+      lastSpace = std::string::npos;
+      continue;
+    }
+    if (isStart(static_cast<unsigned char>(c)) && chars == columns) {
+      if (lastSpace != std::string::npos && lastSpace > 0) {  // break at the last space
+        out += line.substr(0, lastSpace);
+        line.erase(0, lastSpace + 1);
+        chars -= charsAtSpace + 1;
+      } else {  // no space to break at: cut
+        out += line;
+        line.clear();
+        chars = 0;
+      }
+      out += '\n';
+      lastSpace = std::string::npos;
+      for (size_t i = 0; i < line.size(); ++i)  // a space left in the carried part
+        if (line[i] == ' ') {
+          lastSpace = i;
+          charsAtSpace = 0;
+          for (size_t k = 0; k < i; ++k) charsAtSpace += isStart(static_cast<unsigned char>(line[k]));
+        }
+    }
+    if (c == ' ') {
+      lastSpace = line.size();
+      charsAtSpace = chars;
+    }
+    line += c;
+    if (isStart(static_cast<unsigned char>(c))) ++chars;
+  }
+  return out;
+}

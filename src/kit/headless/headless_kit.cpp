@@ -53,6 +53,8 @@ struct Kit {
   int fastKey = 0;                      // hlSetFastKey
   uint32_t (*padSource)() = nullptr;    // hlSetPadSource
   int inactiveReads = 0;                // hlLoseFocusFor
+  int stopSignal = 0;                   // hlRaiseStopSignal
+  bool leftOut = false;                 // the filters left this frame's drawing out
 };
 Kit kit;
 
@@ -95,7 +97,7 @@ const Font* fontOf(int handle) {
 }
 
 HlDraw* record(const char* op, std::initializer_list<int32_t> ints) {
-  if (!kit.recording) return nullptr;
+  if (!kit.recording || kit.leftOut) return nullptr;
   HlDraw d{};
   d.op = op;
   int i = 0;
@@ -157,6 +159,7 @@ void hlSetFastKey(int held) { kit.fastKey = held; }
 void hlSetPadSource(uint32_t (*source)()) { kit.padSource = source; }
 void hlLoseFocusFor(int reads) { kit.inactiveReads = reads; }
 void hlCloseWindow() { kit.closeRequested = true; }
+void hlRaiseStopSignal(int signal) { kit.stopSignal = signal; }
 void hlFocusReturnsAfter(int pumps, uint32_t kitMask) {
   kit.pumpsUntilFocus = pumps;
   kit.padOnFocus = kitMask;
@@ -229,7 +232,7 @@ int winPumpMessages() {
     kit.active = 1;
     kit.pad = kit.padOnFocus;
   }
-  return kit.closeRequested ? -1 : 0;
+  return kit.closeRequested || kit.stopSignal != 0 ? -1 : 0;
 }
 int winIsActive() {
   int active = kit.active;
@@ -243,7 +246,11 @@ int winIsActive() {
 // --- frame ---
 void gfxSetBackground(int, int, int, int) {}
 void gfxDrawToBackBuffer(int) {}
-void gfxClear() { record("gfxClear", {}); }
+void gfxClear() {  // recorded for every frame; a frame left out records no drawing after it
+  kit.leftOut = false;
+  record("gfxClear", {});
+  if (kit.filters && kit.filters->draw && kit.filters->draw() == 0) kit.leftOut = true;
+}
 void gfxPresent() {
   if (kit.filters && kit.filters->present && kit.filters->present() == 0) return;
   ++kit.presents;
@@ -262,6 +269,7 @@ void sysSleepMs(int ms) {
 }
 void kitSetFilters(const KitFilters* filters) { kit.filters = filters; }
 uint32_t sysCalendarSeed() { return 12345u; }
+int sysStopSignal() { return kit.stopSignal; }
 
 // --- colours, images, primitives ---
 KitColour gfxColor(int r, int g, int b) {
@@ -394,7 +402,7 @@ void dbgDrawText(int x, int y, KitColour colour, const char* format, ...) {
 const char* kitGameFolder() { return kitDataRoot(); }
 // Recorded in the log (as "title: text") for tests; no box.
 void kitShowError(const char* title, const char* text) {
-  std::string line = std::string(title ? title : "") + ": " + (text ? text : "");
+  std::string line = std::string(title ? title : "") + ": " + kitWrapText(text, KIT_MESSAGE_COLUMNS);
   std::fprintf(stderr, "%s\n", line.c_str());
   dbgPrint(line.c_str());
 }

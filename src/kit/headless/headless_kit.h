@@ -38,6 +38,7 @@ void hlSetFastKey(int held);            // the fast-forward key (F) held, as the
 void hlSetPadSource(uint32_t (*source)());  // inputPad1 asks source at every read (nullptr: hlSetPad's mask)
 void hlLoseFocusFor(int reads);         // the next reads of winIsActive say inactive, then hlSetActive's value
 void hlCloseWindow();                   // the next winPumpMessages returns -1
+void hlRaiseStopSignal(int signal);     // as if the signal arrived: sysStopSignal says it, winPumpMessages returns -1
 void hlFocusReturnsAfter(int pumps, uint32_t kitMask);  // the pumps-th winPumpMessages from now makes the window active and sets the pad
 void hlFailInit(int fail);              // kitInit returns -1 while set
 void hlSeed(uint64_t seed);             // seeds randUpTo

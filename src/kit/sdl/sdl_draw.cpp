@@ -239,7 +239,7 @@ bool visiblePart(Image& im, const SDL_Rect& src, SDL_Rect* out) {
 void drawTexture(int handle, int sx, int sy, int sw, int sh, SDL_FRect dst, double angleDeg, int transparent,
                  int flipX, int flipY) {
   Image* im = imageOf(handle);
-  if (!im || !sdlRenderer || sw <= 0 || sh <= 0) return;
+  if (!im || !sdlRenderer || sw <= 0 || sh <= 0 || sdlFrameLeftOut) return;
   if (dst.w < 0) {  // a rectangle given right to left mirrors the picture
     dst.x += dst.w;
     dst.w = -dst.w;
@@ -526,6 +526,10 @@ void gfxSetBackground(int r, int g, int b, int) {
 
 void gfxClear() {
   if (!sdlRenderer) return;
+  // A frame that will not be shown leaves the record as it is: a window exposed
+  // meanwhile shows the last frame that was.
+  sdlFrameLeftOut = sdlFrameStartsLeftOut();
+  if (sdlFrameLeftOut) return;
   sdlDrawFlush();
   sdlRecordClear(background);
   sdlTurnedNewFrame();
@@ -634,6 +638,7 @@ void gfxDrawImagePartRotated(int cx, int cy, int sx, int sy, int w, int h, doubl
 
 // --- primitives -------------------------------------------------------------------------
 void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, double thickness) {
+  if (sdlFrameLeftOut) return;
   if (!sdlRenderer) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
@@ -659,6 +664,7 @@ void gfxRect(int x1, int y1, int x2, int y2, KitColour colour, int filled, doubl
 }
 
 void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness) {
+  if (sdlFrameLeftOut) return;
   if (!sdlRenderer) return;
   SDL_Color c;
   SDL_BlendMode mode;
@@ -696,6 +702,7 @@ void gfxLine(int x1, int y1, int x2, int y2, KitColour colour, double thickness)
 }
 
 void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thickness) {
+  if (sdlFrameLeftOut) return;
   if (!sdlRenderer || r < 0) return;
   SDL_Color c;
   SDL_BlendMode mode;
@@ -730,6 +737,7 @@ void gfxCircle(int cx, int cy, int r, KitColour colour, int filled, double thick
 }
 
 void gfxRoundRect(int x1, int y1, int x2, int y2, int rx, int ry, KitColour colour, int filled) {
+  if (sdlFrameLeftOut) return;
   if (!sdlRenderer) return;
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);

@@ -29,8 +29,9 @@ const char* kitGameFolder() {
 // read. Where no desktop can show it (no display, SDL's dummy video driver) SDL
 // fails at once and stderr is all there is; with a display it waits for OK.
 void kitShowError(const char* title, const char* text) {
-  std::fprintf(stderr, "%s\n", text ? text : "");
+  const std::string wrapped = kitWrapText(text, KIT_MESSAGE_COLUMNS);
+  std::fprintf(stderr, "%s\n", wrapped.c_str());
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::strcmp(driver, "dummy") == 0) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", text ? text : "", nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title ? title : "", wrapped.c_str(), nullptr);
 }

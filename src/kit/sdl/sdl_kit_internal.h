@@ -72,6 +72,11 @@ struct SdlDrawState {
 extern SdlDrawState sdlDraw;
 extern SDL_Renderer* sdlRenderer;
 
+// True while the frame being drawn will not be shown (a replay played fast): the
+// drawing calls return at once. Set by gfxClear from the kit's filters.
+extern bool sdlFrameLeftOut;
+bool sdlFrameStartsLeftOut();  // gfxClear asks the filters (sdl_window.cpp)
+void sdlInstallStopSignals();  // kitInit: interrupt and terminate set the flag sysStopSignal reads
 void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1280 x 720)
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image
@@ -100,7 +105,9 @@ void sdlPrefetchWaitForSound();                       // waits until the thread 
 SDL_Surface* sdlPrefetchTakeImage(const char* full);  // the decoded picture of that file, now the caller's
 Mix_Chunk* sdlPrefetchTakeSound(const char* full);    // the decoded sound of that file, now the caller's
 Mix_Music* sdlPrefetchTakeMusic(const char* full);    // the opened music stream of that file, now the caller's
-void sdlPrefetchRelease();                            // frees whatever was never taken
+void sdlPrefetchRelease();
+void sdlKitDelayPrefetchedEffects(int ms);            // tests: the decoding thread waits this long before the effects
+int sdlKitPrefetchedSoundsTaken();                    // tests: effects sndLoad took decoded from the thread, so far                            // frees whatever was never taken
 
 // Sets the renderer's blend mode and draw colour for a primitive of colour c
 // under the current blend and tint; returns false when nothing would show.

@@ -92,6 +92,9 @@ void listFolder(const char* folder, bool sounds) {
   closedir(dir);
 }
 
+int effectsDelayMs = 0;  // sdlKitDelayPrefetchedEffects
+int soundsTaken = 0;     // sdlKitPrefetchedSoundsTaken
+
 int work(void*) {
   for (Prefetched& p : items)
     if (p.kind == Prefetched::PICTURE) p.surface = sdlDecodeImage(p.full.c_str(), nullptr);
@@ -100,6 +103,7 @@ int work(void*) {
   reach(TEXT_LOADED);
   const bool soundOpen = sdlSoundOpenNow();
   reach(SOUND_OPENED);
+  if (effectsDelayMs > 0) SDL_Delay(static_cast<Uint32>(effectsDelayMs));  // tests: a slow machine
   for (Prefetched& p : items) {
     if (!soundOpen) break;
     if (p.kind == Prefetched::EFFECT)
@@ -148,11 +152,12 @@ SDL_Surface* sdlPrefetchTakeImage(const char* full) {
 }
 
 Mix_Chunk* sdlPrefetchTakeSound(const char* full) {
-  waitFor(ALL_DONE);
+  waitFor(ALL_DONE);  // the effects are decoded in the last step, after the device opened
   for (Prefetched& p : items)
     if (p.chunk && p.full == full) {
       Mix_Chunk* c = p.chunk;
       p.chunk = nullptr;
+      ++soundsTaken;
       return c;
     }
   return nullptr;
@@ -179,3 +184,6 @@ void sdlPrefetchRelease() {
   items.clear();
   items.shrink_to_fit();
 }
+
+void sdlKitDelayPrefetchedEffects(int ms) { effectsDelayMs = ms; }
+int sdlKitPrefetchedSoundsTaken() { return soundsTaken; }

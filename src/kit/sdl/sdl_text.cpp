@@ -233,17 +233,33 @@ bool fileReadable(const std::string& file) {
   return true;
 }
 
-// The game's own face of that weight beside the game; false when neither weight's
-// file is there (reported once: the system's fonts stand in).
-bool bundledFace(bool bold, std::string* file, bool* isBold) {
+// Face files that would not open (a broken or cut file): reported once, then passed over.
+std::vector<std::string> brokenFaceFiles;
+bool faceFileBroken(const std::string& file) {
+  return std::find(brokenFaceFiles.begin(), brokenFaceFiles.end(), file) != brokenFaceFiles.end();
+}
+
+// A face to try for a font: the file, its face index, and what it offers.
+struct FaceChoice {
+  std::string file;
+  int index = 0;
+  bool japanese = true;
+  bool isBold = false;
+};
+
+// The game's own faces beside the game, the weight asked for first and the other
+// weight next; none when neither file is there (reported once: the system's fonts
+// stand in). A file that would not open before is left out.
+void bundledFaces(bool bold, std::vector<FaceChoice>* out) {
   char full[2048];
-  for (const char* name : {bold ? DEFAULT_FACE_BOLD : DEFAULT_FACE_REGULAR, DEFAULT_FACE_REGULAR}) {
+  bool any = false;
+  for (const char* name : {bold ? DEFAULT_FACE_BOLD : DEFAULT_FACE_REGULAR, bold ? DEFAULT_FACE_REGULAR : DEFAULT_FACE_BOLD}) {
     if (kitResolvePath(name, full, sizeof full) && fileReadable(full)) {
-      *file = full;
-      *isBold = name == DEFAULT_FACE_BOLD;
-      return true;
+      any = true;
+      if (!faceFileBroken(full)) out->push_back(FaceChoice{full, 0, true, name == DEFAULT_FACE_BOLD});
     }
   }
+  if (any) return;
   if (!bundledMissingTold) {
     bundledMissingTold = true;
     char line[2300];
@@ -252,7 +268,6 @@ bool bundledFace(bool bold, std::string* file, bool* isBold) {
                   SDL_GetError());
     dbgPrint(line);
   }
-  return false;
 }
 
 std::string formatText(const char* format, va_list args) {
@@ -357,7 +372,7 @@ CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour e
 void drawText(int x, int y, KitColour colour, KitColour edgeColour, bool edged, int fontHandle,
               const std::string& text) {
   Font* f = fontOf(fontHandle);
-  if (!f || text.empty() || !sdlRenderer) return;
+  if (!f || text.empty() || !sdlRenderer || sdlFrameLeftOut) return;
   CachedText* e = cachedText(fontHandle, edged, colour, edgeColour, text, true);
   if (!e) return;
   // Plain texts take their colour here; both kinds take the tint and the blending.
@@ -467,6 +482,7 @@ void sdlTextShutdown() {
   debugFontFailed = false;
   logCount = 0;  // the log belongs to the kit's run
   bundledMissingTold = false;
+  brokenFaceFiles.clear();
   useCounter = 0;
   if (textReady() && sdlTtf.WasInit()) sdlTtf.Quit();
   textLibrary = TextLibrary::NotLoaded;
@@ -546,36 +562,55 @@ int fontCreate(const char* face, int size, int thickness) {
   if (!textReady()) return -1;
   bool bold = thickness >= BOLD_FROM_THICKNESS;
   std::string pattern = face && *face ? std::string(face) + ":lang=ja" : std::string("sans-serif:lang=ja");
-  std::string file;
-  int index = 0;
-  bool japanese = true, isBold = false;
-  bool bundled = !(face && *face) && bundledFace(bold, &file, &isBold);
-  if (!bundled && !matchFace(pattern.c_str(), bold, &file, &index, &japanese, &isBold)) {
-    dbgPrint("Font not created: fontconfig offers no face");
-    return -1;
-  }
-  if (!japanese) {
-    char line[1200];
-    std::snprintf(line, sizeof line, "No face with Japanese characters found; using %s (Japanese texts will not show)",
-                  file.c_str());
-    dbgPrint(line);
-  }
-  int style = bold && !isBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;  // the face has no bold weight
+  // The game's own faces first (the weight asked for, then the other), then the
+  // system's face: a broken file gives one line and its texts use the next face.
+  std::vector<FaceChoice> choices;
+  if (!(face && *face)) bundledFaces(bold, &choices);
+  bool systemAsked = false;
   Font f;
-  for (size_t i = 0; i < faces.size() && f.face < 0; ++i)
-    if (faces[i].file == file && faces[i].index == index && faces[i].style == style) f.face = static_cast<int>(i);
-  bool newFace = f.face < 0;
-  if (newFace) {
-    faces.push_back(Face{file, index, style});
-    f.face = static_cast<int>(faces.size()) - 1;
-  }
-  f.size = size;
-  TTF_Font* font = sized(f, false);
-  if (!font) {
+  TTF_Font* font = nullptr;
+  for (size_t c = 0; !font; ++c) {
+    if (c == choices.size()) {
+      if (systemAsked) break;
+      systemAsked = true;
+      FaceChoice system;
+      if (!matchFace(pattern.c_str(), bold, &system.file, &system.index, &system.japanese, &system.isBold) ||
+          faceFileBroken(system.file))
+        break;
+      choices.push_back(system);
+    }
+    const FaceChoice& choice = choices[c];
+    const int style = bold && !choice.isBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;  // the face has no bold weight
+    f = Font{};
+    for (size_t i = 0; i < faces.size() && f.face < 0; ++i)
+      if (faces[i].file == choice.file && faces[i].index == choice.index && faces[i].style == style)
+        f.face = static_cast<int>(i);
+    const bool newFace = f.face < 0;
+    if (newFace) {
+      faces.push_back(Face{choice.file, choice.index, style});
+      f.face = static_cast<int>(faces.size()) - 1;
+    }
+    f.size = size;
+    font = sized(f, false);
+    if (font) {
+      if (!choice.japanese) {
+        char line[1200];
+        std::snprintf(line, sizeof line,
+                      "No face with Japanese characters found; using %s (Japanese texts will not show)",
+                      choice.file.c_str());
+        dbgPrint(line);
+      }
+      break;
+    }
+    brokenFaceFiles.push_back(choice.file);
     char line[1400];
-    std::snprintf(line, sizeof line, "Font not created: %s (%s)", file.c_str(), SDL_GetError());
+    std::snprintf(line, sizeof line, "Font file unreadable: %s (%s); its texts use another face", choice.file.c_str(),
+                  SDL_GetError());
     dbgPrint(line);
     if (newFace) faces.pop_back();
+  }
+  if (!font) {
+    dbgPrint(systemAsked ? "Font not created: no face could be opened" : "Font not created: fontconfig offers no face");
     return -1;
   }
   f.lineSkip = sdlTtf.FontLineSkip(font);

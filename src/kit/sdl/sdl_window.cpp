@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_syswm.h>
+#include <csignal>
 #include <dlfcn.h>
 #ifndef __EMSCRIPTEN__
 #include <malloc.h>
@@ -472,6 +473,10 @@ int kitInit() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL would turn interrupt and terminate into a closed window (status 255); the
+  // kit keeps them apart (sysStopSignal).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdlInstallStopSignals();
   // The off-screen mode needs no display: SDL2 falls back to a driver that shows nothing
   // by itself, SDL3 fails instead, so that driver is asked for by name.
   const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
@@ -593,7 +598,7 @@ int winPumpMessages() {
   if (win.reshow && win.presented > 0) showFrame();
   win.reshow = false;
   if (win.exitAfterFrames > 0 && win.presented >= win.exitAfterFrames) win.closeRequested = true;
-  return win.closeRequested ? -1 : 0;
+  return win.closeRequested || sysStopSignal() != 0 ? -1 : 0;
 }
 
 int winIsActive() {
@@ -684,6 +689,35 @@ void sysSleepMs(int ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
 }
 
-void kitSetFilters(const KitFilters* filters) { win.filters = filters; }
+void kitSetFilters(const KitFilters* filters) {
+  win.filters = filters;
+  sdlFrameLeftOut = false;
+}
+
+bool sdlFrameLeftOut = false;
+bool sdlFrameStartsLeftOut() { return win.filters && win.filters->draw && win.filters->draw() == 0; }
+
+// --- stopping on a signal ------------------------------------------------------------
+// Interrupt (Ctrl+C in the terminal) and terminate only set a flag: the message pump
+// reads it at the next frame and the game ends as when the window is closed, so a
+// recording is written and the status says which signal it was. A second signal of
+// the same kind ends the program at once (the handler is reset when it runs).
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+}  // namespace
+
+void sdlInstallStopSignals() {
+#ifndef __EMSCRIPTEN__
+  struct sigaction sa{};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+#endif
+}
+
+int sysStopSignal() { return static_cast<int>(stopSignal); }
 
 uint32_t sysCalendarSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
