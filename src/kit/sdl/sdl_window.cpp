@@ -596,6 +596,12 @@ void gfxPresent() {
     sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
     if (win.mode != SdlRendererMode::Offscreen) startPads();
     sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
+#ifndef __EMSCRIPTEN__
+    // The decoding thread's scratch memory (compressed files, rows, sound being
+    // converted) is free now but stays resident, as the trim threshold is high: give
+    // its pages back once.
+    malloc_trim(0);
+#endif
   }
 }
 
