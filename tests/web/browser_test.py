@@ -308,7 +308,7 @@ GAME_STARTED = "document.getElementById('message').hidden && typeof Module !== '
 def browser_page(folder, page="index.html", ready=GAME_STARTED, timeout_s=120):
     """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session,
     once the expression ready is true."""
-    if not os.path.isfile(os.path.join(folder, page)):
+    if not os.path.isfile(os.path.join(folder, page.split("?")[0])):
         raise Failure(f"no {page} in {folder}: build it with make web")
     server = serve(folder)
     profile = tempfile.mkdtemp(prefix="kakera-web-")
