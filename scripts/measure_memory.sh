@@ -66,7 +66,7 @@ echo "real game, start-up to the first frame: peak memory $(peak_mb "$OUT/kakera
 WHOLE_REPLAY=${WHOLE_REPLAY-$(dirname "$0")/../tests/data/replays/route_b.replay}
 if [ -n "$WHOLE_REPLAY" ]; then
   command -v xdotool >/dev/null || { echo "measure_memory.sh: needs xdotool" >&2; exit 1; }
-  /usr/bin/time -v "$BUILD/kakera" --replay "$WHOLE_REPLAY" >"$OUT/replay-game.log" 2>"$OUT/replay-game.time" &
+  /usr/bin/time -v "$BUILD/kakera" --replay "$WHOLE_REPLAY" >"$OUT/whole-game.log" 2>"$OUT/whole-game.time" &
   GAME_PID=$!
   win=""
   for _ in $(seq 1 300); do  # the window, by its caption (xdotool's --name misses UTF-8)
@@ -82,11 +82,11 @@ if [ -n "$WHOLE_REPLAY" ]; then
   status=0
   wait "$GAME_PID" || status=$?
   GAME_PID=""
-  ended=$(grep -m1 -o 'the replay ended as recorded' "$OUT/replay-game.time" "$OUT/replay-game.log" 2>/dev/null | head -1 |
+  ended=$(grep -m1 -o 'the replay ended as recorded' "$OUT/whole-game.time" "$OUT/whole-game.log" 2>/dev/null | head -1 |
     sed 's/.*://')
-  secs=$(awk -F': ' '/Elapsed \(wall clock\)/{ print $2 }' "$OUT/replay-game.time")
+  secs=$(awk -F': ' '/Elapsed \(wall clock\)/{ print $2 }' "$OUT/whole-game.time")
   echo "real game in a window, a whole game ($(basename "$WHOLE_REPLAY") played to its end with F held, $secs):" \
-    "peak memory $(peak_mb "$OUT/replay-game.time") MB (target 120 MB; status $status, ${ended:-the replay did not end as recorded})"
+    "peak memory $(peak_mb "$OUT/whole-game.time") MB (target 120 MB; status $status, ${ended:-the replay did not end as recorded})"
 fi
 
 if [ "${WHOLE_WINDOW_GAME:-0}" = 1 ] && [ -x "$BUILD/kakera-autoplay" ]; then
