@@ -105,14 +105,23 @@ deb: build
 # built once into the cache and kept there, keyed by the script that builds it.
 WEB_BUILD ?= build-web
 WEB_LIBS ?= $(KAKERA_CACHE)/web-libs-$(shell sha256sum scripts/web/build-libs.sh | cut -c1-12)
-.PHONY: web test-web
+.PHONY: web test-web bench-web
 web:
 	@bash scripts/web/setup.sh
 	JOBS=$(JOBS) nice -n 10 bash scripts/web/build-libs.sh $(WEB_LIBS)
 	JOBS=$(JOBS) WEB_LIBS=$(WEB_LIBS) bash scripts/web/build-game.sh $(WEB_BUILD)
 
 test-web: web
-	python3 tests/web/browser_test.py $(WEB_BUILD)/site
+	python3 tests/web/browser_test.py $(WEB_BUILD)/site --bench $(WEB_BUILD)/bench-site
+
+# The crowded boss frame in headless Chromium (software WebGL), 600 frames of the kit
+# interleaved with 600 of the plain replay: one line. The build's output goes to
+# $(WEB_BUILD)/bench-web-build.log, the frame times to $(WEB_BUILD)/bench-web.json.
+bench-web:
+	@mkdir -p $(WEB_BUILD)
+	@$(MAKE) --no-print-directory web WEB_BUILD=$(WEB_BUILD) WEB_LIBS=$(WEB_LIBS) >$(WEB_BUILD)/bench-web-build.log 2>&1 \
+		|| { tail -n 40 $(WEB_BUILD)/bench-web-build.log; exit 1; }
+	@python3 scripts/web/bench_web.py $(WEB_BUILD)/bench-site --json $(WEB_BUILD)/bench-web.json
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

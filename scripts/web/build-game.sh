@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser page: build-game.sh <web build folder>. Uses the SDL family in
-# $WEB_LIBS, else <folder>/libs (scripts/web/build-libs.sh), gathers the game's data in <folder>/data and
-# leaves the page in <folder>/site: index.html, kakera.js, kakera.wasm, kakera.data, icon.png.
+# $WEB_LIBS (default <folder>/libs; scripts/web/build-libs.sh builds it), gathers the
+# game's data in <folder>/data and leaves the page in <folder>/site: index.html,
+# kakera.js, kakera.wasm, kakera.data, icon.png; and the crowded boss frame's benchmark
+# page in <folder>/bench-site (bench.html, kakera_bench.*; make bench-web runs it).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,6 +12,8 @@ mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 JOBS=${JOBS:-2}
 LIBS=${WEB_LIBS:-$OUT/libs}
+[ -d "$LIBS/prefix" ] || { echo "build-game.sh: no SDL family in $LIBS/prefix (scripts/web/build-libs.sh $LIBS)" >&2; exit 1; }
+LIBS=$(cd "$LIBS" && pwd)
 GAME_BUILD=${GAME_BUILD:-$OUT/game}
 SITE=${SITE:-$OUT/site}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
@@ -34,12 +38,17 @@ fi
 
 emcmake cmake -S "$ROOT/web" -B "$GAME_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKAKERA_WEB_LIBS="$LIBS/prefix" -DKAKERA_WEB_DATA="$DATA" ${WEB_CMAKE_FLAGS:-} >/dev/null
-cmake --build "$GAME_BUILD" -j "$JOBS"
+cmake --build "$GAME_BUILD" -j "$JOBS" --target kakera kakera_bench
 
 rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$GAME_BUILD/kakera.js" "$GAME_BUILD/kakera.wasm" "$GAME_BUILD/kakera.data" "$SITE/"
 cp "$ROOT/assets/icon/kakera-64.png" "$SITE/icon.png"
+BENCH_SITE=$OUT/bench-site
+rm -rf "$BENCH_SITE"
+mkdir -p "$BENCH_SITE"
+cp "$ROOT/web/bench.html" "$GAME_BUILD/kakera_bench.js" "$GAME_BUILD/kakera_bench.wasm" \
+  "$GAME_BUILD/kakera_bench.data" "$BENCH_SITE/"
 echo "web: the page is in $SITE (serve it, e.g. python3 -m http.server -d $SITE --bind 127.0.0.1)"
 total=0
 for f in "$SITE"/*; do

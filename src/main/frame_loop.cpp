@@ -201,7 +201,16 @@ void stopInBrowser(int status) {
 }
 
 void browserRefresh() {
+  // The page's clock when the title was first drawn and presented (the browser test
+  // holds it to the start-up goal): a frame ran in a tick that began on the title.
+  static bool titleShown = false;
+  const bool onTitle = !titleShown && gameState == STATE_TITLE;
+  const int32_t frameBefore = stateFrame;
   const int r = browserTick();
+  if (onTitle && stateFrame != frameBefore) {
+    titleShown = true;
+    EM_ASM({ Module.kakeraTitleMs = performance.now(); });
+  }
   if (r == FRAME_WINDOW_CLOSED) {
     stopInBrowser(EXIT_FAILURE_STATUS);
   } else if (r == FRAME_QUIT || appRunning != 1) {

@@ -45,7 +45,9 @@ inline Result run(int caseIndex, Changes changes, int timeoutSeconds) {
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
-    bool changed = name == CASE_VARIABLE;
+    // SDL2 over SDL3 copies SDL_VIDEODRIVER and SDL_AUDIODRIVER into SDL3's names when it
+    // loads (in this process too): the copies go, the child's SDL makes its own.
+    bool changed = name == CASE_VARIABLE || name == "SDL_VIDEO_DRIVER" || name == "SDL_AUDIO_DRIVER";
     for (const auto& c : changes) changed = changed || name == c.first;
     if (!changed) env.push_back(entry);
   }

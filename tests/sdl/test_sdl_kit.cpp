@@ -413,6 +413,14 @@ TEST_F(SdlKit, TextIsMeasuredDrawnAndCached) {
   for (int i = 0; i < 600; ++i) fontDrawText(10, 80, gfxColor(255, 255, 255), font, "%d", i);
   EXPECT_LE(sdlKitTextCacheCount(), 256);
   EXPECT_GT(sdlKitTextCacheCount(), 100);
+  // Large texts: the cache keeps to its pixel budget (4 MB of textures), and the
+  // text just drawn stays in it.
+  int huge = fontCreate(nullptr, 120, 1);
+  for (int i = 0; i < 40; ++i) fontDrawText(0, 100, gfxColor(255, 255, 255), huge, "WIDE TEXT %d", i);
+  EXPECT_LE(sdlKitTextCachePixels(), int64_t{1} << 20);
+  const int heldAfterHuge = sdlKitTextCacheCount();
+  fontDrawText(0, 100, gfxColor(255, 255, 255), huge, "WIDE TEXT %d", 39);
+  EXPECT_EQ(sdlKitTextCacheCount(), heldAfterHuge) << "the last large text left the cache";
 
   // Edged text: the edge colour shows around the text colour.
   gfxClear();

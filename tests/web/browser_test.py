@@ -6,9 +6,12 @@ library only) and checks what a player sees: the title appears, Space starts a s
 and closes again, Esc ends the game with "the game stopped" on the page and status 0,
 and the console shows no errors. Opened with ?lang=en, the game runs with its texts
 in English (its caption, which becomes the page's title, says so) and the page
-links back to Japanese.
+links back to Japanese. It also reports how long the page takes from its
+request to the title. With --bench, the crowded boss frame's benchmark page (make
+bench-web) runs its scene for a few frames, so that it cannot rot.
 
 Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kakera.data>
+                       [--bench <folder holding bench.html, kakera_bench.*>]
 """
 import base64
 import contextlib
@@ -17,6 +20,7 @@ import gzip
 import http.server
 import json
 import os
+import re
 import shutil
 import socket
 import struct
@@ -31,12 +35,16 @@ import zlib
 TITLE = "ソラノカケラ"
 TITLE_EN = "Kakera"
 DOWNLOAD_LIMIT = 8 * 1024 * 1024  # the whole page, gzipped
+TITLE_GOAL_MS = 1500  # from the page's request to the title on the canvas, served from 127.0.0.1
+BENCH_LINE = (r"web crowded frame: kit median [0-9.]+ ms, p95 [0-9.]+ ms, over 16\.7 ms \d+ of (\d+);"
+              r" plain median [0-9.]+ ms; ratio [0-9.]+")
 WIDTH, HEIGHT = 1280, 720
 SHOT_SCALE = 0.5
 # Boxes (x0, y0, x1, y1) on the game's 1280 x 720 picture.
 LOGO_BOX = (440, 80, 840, 360)       # the title's logo
 PROMPT_BOX = (340, 510, 940, 575)    # "Press Space Key or 10 Button", red
 PAUSE_BOX = (330, 300, 950, 420)    # the pause menu over the play field: "PAUSE" in red
+CROWDED_ENEMIES, CROWDED_SHOTS = 105, 512  # bench_sdl_boss_frame/0's scene
 
 
 # --- a small websocket client (RFC 6455, client side) ---------------------------------
@@ -296,11 +304,15 @@ def console_errors(devtools):
     return errors
 
 
+GAME_STARTED = "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"
+
+
 @contextlib.contextmanager
-def browser_page(folder, query=""):
-    """The page served from 127.0.0.1 and opened in headless Chromium: its DevTools session."""
-    if not os.path.isfile(os.path.join(folder, "index.html")):
-        raise Failure(f"no page in {folder}: build it with make web")
+def browser_page(folder, page="index.html", ready=GAME_STARTED, timeout_s=120, query=""):
+    """The page served from 127.0.0.1 and opened in headless Chromium (with query after its
+    name): its DevTools session, once the expression ready is true."""
+    if not os.path.isfile(os.path.join(folder, page.split("?")[0])):
+        raise Failure(f"no {page} in {folder}: build it with make web")
     server = serve(folder)
     profile = tempfile.mkdtemp(prefix="kakera-web-")
     proc = None
@@ -310,10 +322,8 @@ def browser_page(folder, query=""):
         for domain in ("Runtime", "Log", "Page", "Performance"):
             dt.call(f"{domain}.enable")
         dt.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
-        dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/index.html{query}")
-        wait_for("the game to start", lambda: dt.evaluate(
-            "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"),
-            120)
+        dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/{page}{query}")
+        wait_for(f"{page} to be ready", lambda: dt.evaluate(ready), timeout_s)
         yield dt
     finally:
         if proc:
@@ -346,6 +356,19 @@ def run(folder):
                 else None
         title = wait_for("the title with its prompt", title_shown, 60)
         print("ok: the title shows with its prompt")
+        # How long a player waits for it: from the page's request to the first frame
+        # with the title on the canvas (the page's own clock). A figure on a shared
+        # machine, reported; KAKERA_WEB_START_STRICT=1 makes a miss fail the test.
+        title_ms = dt.evaluate("Module.kakeraTitleMs")
+        first_ms = dt.evaluate("Module.kakeraFirstFrameMs")
+        check(isinstance(title_ms, (int, float)) and isinstance(first_ms, (int, float)) and 0 < first_ms <= title_ms,
+              f"the page notes its first frame ({first_ms}) and its first title frame ({title_ms})")
+        met = title_ms <= TITLE_GOAL_MS
+        print(f"measured: the title shows {title_ms:.0f} ms after the page began loading (first frame at"
+              f" {first_ms:.0f} ms; goal {TITLE_GOAL_MS} ms: {'met' if met else 'missed'};"
+              f" load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
+        if os.environ.get("KAKERA_WEB_START_STRICT") == "1":
+            check(met, f"the title shows within {TITLE_GOAL_MS} ms")
         time.sleep(1.0)  # the title takes Space after its first half second
 
         # Space starts a stage: the side panels and the fighter replace the title.
@@ -385,7 +408,7 @@ def run(folder):
         check(not errors, "the console shows no errors" + ("" if not errors else ": " + " | ".join(errors[:10])))
 
     # In English: the game was given --lang en, and its caption (the page's title) is the English one.
-    with browser_page(folder, "?lang=en") as dt:
+    with browser_page(folder, query="?lang=en") as dt:
         wait_for("the English caption", lambda: dt.evaluate("document.title") == TITLE_EN, 30)
         check(dt.evaluate("document.documentElement.lang") == "en", "the English page says it is in English")
         check(dt.evaluate("document.getElementById('language').getAttribute('href')") == "?lang=ja",
@@ -395,13 +418,41 @@ def run(folder):
         check(not errors, "the console shows no errors in English" + ("" if not errors else ": " + " | ".join(errors[:10])))
 
 
+def run_crowded_scene(bench_folder):
+    """The crowded boss frame's benchmark page (make bench-web) for a few frames: it must
+    build its scene, record the plain replay and time both sides."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web"))
+    import bench_web
+    frames = 4
+    result = bench_web.run_bench(bench_folder, frames=frames, warm_up=1)
+    print(f"the crowded scene once: {result['line']}")
+    m = re.fullmatch(BENCH_LINE, result["line"])
+    check(m is not None and int(m.group(1)) == frames, "the benchmark prints its one line, of the frames asked for")
+    check(result["enemies"] == CROWDED_ENEMIES and result["shots"] == CROWDED_SHOTS,
+          f"the crowded scene holds {result['enemies']} enemies and {result['shots']} shots"
+          f" (the desktop benchmark's {CROWDED_ENEMIES} and {CROWDED_SHOTS})")
+    check(result["plainCalls"] > 1000, f"the plain replay draws the frame call by call ({result['plainCalls']} calls)")
+    times = result["kit"] + result["plain"] + result["logic"]
+    check(len(result["kit"]) == frames and len(result["plain"]) == frames and all(t > 0 for t in times),
+          "every kit and plain frame was timed")
+    check(not result["console_errors"], "the benchmark page's console shows no errors"
+          + ("" if not result["console_errors"] else ": " + " | ".join(result["console_errors"][:10])))
+
+
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    bench_folder = None
+    if len(args) == 3 and args[1] == "--bench":
+        bench_folder = os.path.abspath(args[2])
+        args = args[:1]
+    if len(args) != 1:
         print(__doc__)
         return 2
     start = time.monotonic()
     try:
-        run(os.path.abspath(sys.argv[1]))
+        run(os.path.abspath(args[0]))
+        if bench_folder:
+            run_crowded_scene(bench_folder)
     except Failure as e:
         print(f"FAIL: {e}")
         return 1

@@ -42,6 +42,7 @@ void sdlKitRequestClose();                         // as if the player closed th
 int sdlKitLogLineCount();                          // lines the on-screen log holds (shown while young)
 const char* sdlKitLogLine(int i);                  // line i of them, oldest first
 int sdlKitTextCacheCount();                        // rendered texts held in the cache
+int64_t sdlKitTextCachePixels();                   // pixels of the textures held in the cache
 bool sdlKitAudioOpen();                            // an audio device was opened
 int sdlKitSoundPlayingBuffers(int sound);          // buffers of a sound sounding now
 // Writes a PNG of w x h pixels (0xAARRGGBB, row by row): test pictures.

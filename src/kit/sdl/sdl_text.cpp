@@ -28,6 +28,10 @@
 namespace {
 constexpr int MAX_FONTS = 64;
 constexpr int TEXT_CACHE_SIZE = 256;
+// The cached textures together hold at most this many pixels (4 MB): the counters of
+// the side panels change every frame, and 256 old values of them, each a texture, made
+// a tenth of a whole game's peak memory. A frame's texts take far less than this.
+constexpr int64_t TEXT_CACHE_PIXELS = 1 << 20;
 constexpr int FORMAT_BUFFER_SIZE = 1024;
 constexpr int EDGE_PX = 1;
 constexpr int DEBUG_FONT_SIZE = 16;
@@ -80,6 +84,7 @@ std::vector<Face> faces;
 std::vector<Font> fonts;
 CachedText cache[TEXT_CACHE_SIZE];
 uint64_t useCounter = 0;
+int64_t cachedPixels = 0;  // of the textures in the cache
 int debugFont = 0;  // 0 until first needed
 bool debugFontFailed = false;
 [[maybe_unused]] bool fontconfigReady = false;
@@ -364,8 +369,22 @@ CachedText* cachedText(int fontHandle, bool edged, KitColour colour, KitColour e
   SDL_FreeSurface(s);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (oldest->texture) sdlRecordDestroyTexture(oldest->texture);
+  if (oldest->texture) {
+    sdlRecordDestroyTexture(oldest->texture);
+    cachedPixels -= static_cast<int64_t>(oldest->w) * oldest->h;
+  }
   *oldest = CachedText{t, w, h, fontHandle, edged, colour, edgeColour, hash, ++useCounter, text};
+  cachedPixels += static_cast<int64_t>(w) * h;
+  // Over the pixel budget: the least recently used texts go (never the one just made).
+  while (cachedPixels > TEXT_CACHE_PIXELS) {
+    CachedText* lru = nullptr;
+    for (CachedText& e : cache)
+      if (e.texture && &e != oldest && (!lru || e.lastUse < lru->lastUse)) lru = &e;
+    if (!lru) break;
+    sdlRecordDestroyTexture(lru->texture);
+    cachedPixels -= static_cast<int64_t>(lru->w) * lru->h;
+    *lru = CachedText{};
+  }
   return oldest;
 }
 
@@ -484,6 +503,7 @@ void sdlTextShutdown() {
   bundledMissingTold = false;
   brokenFaceFiles.clear();
   useCounter = 0;
+  cachedPixels = 0;
   if (textReady() && sdlTtf.WasInit()) sdlTtf.Quit();
   textLibrary = TextLibrary::NotLoaded;
 #ifndef __EMSCRIPTEN__
@@ -544,6 +564,8 @@ bool sdlTextLogShowing() {
 int sdlKitLogLineCount() { return logCount; }
 
 const char* sdlKitLogLine(int i) { return i >= 0 && i < logCount ? logLines[i].text : nullptr; }
+
+int64_t sdlKitTextCachePixels() { return cachedPixels; }
 
 int sdlKitTextCacheCount() {
   int n = 0;

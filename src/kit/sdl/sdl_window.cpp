@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #ifndef __EMSCRIPTEN__
 #include <malloc.h>
+#else
+#include <emscripten.h>
 #endif
 
 #include <algorithm>
@@ -627,10 +629,21 @@ void gfxPresent() {
   ++win.presented;
   if (win.presented == 1) {
     if (win.reportFirstFrame) reportMoment("kakera-first-frame");
+#ifdef __EMSCRIPTEN__
+    // The page's clock (milliseconds since the page began loading) when the first
+    // frame went to the canvas: the browser test holds it to the start-up goal.
+    EM_ASM({ Module.kakeraFirstFrameMs = performance.now(); });
+#endif
     sdlPrefetchRelease();  // the game has loaded what it wanted
     sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
     if (win.mode != SdlRendererMode::Offscreen) startPads();
     sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
+#ifndef __EMSCRIPTEN__
+    // The decoding thread's scratch memory (compressed files, rows, sound being
+    // converted) is free now but stays resident, as the trim threshold is high: give
+    // its pages back once.
+    malloc_trim(0);
+#endif
   }
 }
 
