@@ -26,7 +26,9 @@ fail() {
 start_xvfb() {
   local screen=${1:-1280x720x24}
   [ $# -gt 0 ] && shift
-  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+  # -noreset: by default the server starts afresh when its last client leaves, and a game
+  # started in that moment finds no display (a script that ends one game and starts the next).
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset "$@" 5>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 1 600); do
     [ -s "$WORK/display" ] && break
