@@ -106,10 +106,11 @@ root_of() {
 # Builds with warnings as errors and runs the plain suite.
 run_release() {
   local release=$1 root start=$SECONDS
-  root=$(root_of "$release")
+  root=$(root_of "$release") || return 1
   log "$release: $(in_root "$root" "$release" sh -c '. /etc/os-release; echo "$PRETTY_NAME"; gcc --version | head -n1; pkg-config --modversion sdl2 SDL2_mixer | tr "\n" " "')"
   # What the set-up gained since the root was made (usually nothing), from the archive.
-  ROOT_NETWORK=1 in_root "$root" "$release" bash -c 'cd /src && bash scripts/setup.sh --test'
+  # (Each step says itself when it fails: errexit does not hold in a function called with ||.)
+  ROOT_NETWORK=1 in_root "$root" "$release" bash -c 'cd /src && bash scripts/setup.sh --test' || return 1
   in_root "$root" "$release" bash -euc '
     release=$1
     cd /src
@@ -118,7 +119,7 @@ run_release() {
     cmake --build "build-$release" -j "$JOBS"
     cd "build-$release"
     ctest --output-on-failure -j "$JOBS"
-  ' run "$release"
+  ' run "$release" || { log "$release: FAILED after $((SECONDS - start)) s"; return 1; }
   log "$release: passed in $((SECONDS - start)) s"
 }
 
@@ -143,4 +144,10 @@ fi
 releases=("$@")
 [ ${#releases[@]} -gt 0 ] || releases=(debian13 unstable)
 for r in "${releases[@]}"; do suite_of "$r" >/dev/null; done
-for r in "${releases[@]}"; do run_release "$r"; done
+# Every release is tried, so that one run shows them all; the status says whether all passed.
+failed=()
+for r in "${releases[@]}"; do run_release "$r" || failed+=("$r"); done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "releases: FAILED on ${failed[*]}" >&2
+  exit 1
+fi
