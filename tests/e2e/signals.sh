@@ -26,6 +26,7 @@ for f in "$WORK/pipe.replay" /dev/zero "$WORK/folder.replay"; do
 done
 
 start_xvfb || fail "no display"
+hold_display  # the games below end and start one after another
 
 # Starts the game with its arguments, waits for its window, starts a game (Space) and
 # plays a moment.

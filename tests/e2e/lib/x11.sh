@@ -26,9 +26,7 @@ fail() {
 start_xvfb() {
   local screen=${1:-1280x720x24}
   [ $# -gt 0 ] && shift
-  # -noreset: by default the server starts afresh when its last client leaves, and a game
-  # started in that moment finds no display (a script that ends one game and starts the next).
-  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp -noreset "$@" 5>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 5 -screen 0 "$screen" -nolisten tcp "$@" 5>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   for _ in $(seq 1 600); do
     [ -s "$WORK/display" ] && break
@@ -67,6 +65,14 @@ pixels_differing() {
   out=$(im_compare -metric AE "$1" "$2" null: 2>&1 || true)
   out=${out%%[ (]*}
   printf '%.0f\n' "$out" 2>/dev/null || echo -1
+}
+
+# Keeps one client connected until the script ends. Xvfb starts afresh when its last
+# client leaves, and a game started in that moment finds no display: a script that ends
+# one game and starts the next holds the server with this. (Not -noreset: a key whose
+# release never arrived, the window being gone, would then stay held for the next game.)
+hold_display() {
+  xprop -root -spy >/dev/null 2>&1 &
 }
 
 # Prints the id of the game's window once it is mapped (the game's pid in $1), or fails.
