@@ -53,7 +53,9 @@ cd "$WORK"  # any working folder: the game finds its files beside itself
 SDL_AUDIODRIVER=dummy "$game" >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 WIN=$(find_game_window "$GAME_PID") || fail "the unpacked game opened no window"
-sleep 0.5
+sleep 1
+# SDL over SDL3 may make its window again when the renderer starts: the window of now.
+WIN=$(find_game_window "$GAME_PID") || fail "the game's window went away"
 press "$WIN" Escape
 wait_for_exit "$GAME_PID" 30 || fail "the unpacked game did not quit"
 GAME_PID=""
