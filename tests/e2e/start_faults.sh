@@ -43,7 +43,9 @@ echo "start_faults.sh: no display: status 255 after ${elapsed_ms} ms: $NO_DISPLA
 # --- 2: a window without OpenGL and without sound ------------------------------------
 start_xvfb 1920x1080x24 -br || fail "no X display"
 
-SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 \
+# KAKERA_RENDERER=accelerated: as on a machine with a graphics device, where the game
+# asks for OpenGL first (without one it takes the software renderer at once, silently).
+KAKERA_RENDERER=accelerated SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1 \
   SDL_AUDIODRIVER=no-such-driver "$GAME" >"$OUT/fallback.log" 2>&1 &
 GAME_PID=$!
 

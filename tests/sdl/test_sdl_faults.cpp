@@ -213,6 +213,77 @@ TEST(SdlFaultRenderer, NoAcceleratedRendererFallsBackToSoftwareInTheWindow) {
   }
 }
 
+// A window the player starts on X11 draws with OpenGL where the machine has a graphics
+// device, and with SDL's software renderer, straight into the window, where it has none
+// (OpenGL there is a rasteriser on the CPU that costs more memory and time). Needs an X
+// display: tests/sdl/pixels_in_window.sh runs it under one, with KAKERA_X11_TESTS=1.
+TEST(SdlRendererChoice, AGraphicsDeviceOrTheSettingsChooseTheRenderer) {
+  const std::string folders = std::string(KAKERA_BINARY_DIR) + "/sdl_renderer_choice";
+  struct Case {
+    const char* device;     // made in the case's device folder, nullptr: none
+    const char* renderer;   // KAKERA_RENDERER
+    const char* sdlDriver;  // SDL_RENDER_DRIVER
+    SdlRendererMode mode;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, SdlRendererMode::Software},              // no GPU: software
+      {"dri/renderD128", nullptr, nullptr, SdlRendererMode::Accelerated},  // a GPU's render node
+      {"dri/card0", nullptr, nullptr, SdlRendererMode::Accelerated},       // a display controller
+      {"nvidia0", nullptr, nullptr, SdlRendererMode::Accelerated},         // NVIDIA's own driver
+      {nullptr, "accelerated", nullptr, SdlRendererMode::Accelerated},     // asked for by name
+      {nullptr, nullptr, "opengl", SdlRendererMode::Accelerated},          // SDL asked for a renderer
+      {"dri/renderD128", "software", nullptr, SdlRendererMode::Software},
+  };
+  if (int i = childCase(); i >= 0) {
+    const Case& c = cases[i];
+    const std::string folder = folders + "/" + std::to_string(i);
+    sdlKitSetDeviceFolder(folder.c_str());
+    testing::internal::CaptureStderr();
+    int status = kitInit();
+    std::string err = testing::internal::GetCapturedStderr();
+    sdlKitSetDeviceFolder(nullptr);
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_EQ(linesWith(err, "renderer"), 0) << err;  // a choice, not a failure: nothing said
+    EXPECT_EQ(sdlKitRendererMode(), c.mode);
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(sdlKitRenderer(), &info), 0);
+    EXPECT_EQ(std::strcmp(info.name, "software") == 0, c.mode == SdlRendererMode::Software) << info.name;
+    if (c.mode == SdlRendererMode::Software) {
+      // Its frames go to the window without OpenGL.
+      const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+      EXPECT_STREQ(hint ? hint : "(unset)", "0");
+    }
+    gfxSetBackground(0, 0, 0, 0);
+    gfxClear();
+    gfxRect(100, 100, 200, 150, gfxColor(40, 200, 90), 1, 1);
+    uint8_t r = 0, g = 0, b = 0;
+    ASSERT_TRUE(sdlKitReadPixel(150, 120, &r, &g, &b));
+    EXPECT_EQ(r + g + b, 40 + 200 + 90);
+    gfxPresent();
+    EXPECT_EQ(winPumpMessages(), 0);
+    kitEnd();
+    return;
+  }
+  if (!std::getenv("KAKERA_X11_TESTS")) GTEST_SKIP() << "needs an X display (tests/sdl/pixels_in_window.sh)";
+  for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+    const Case& c = cases[i];
+    const std::string folder = folders + "/" + std::to_string(i);
+    const std::string fresh = "rm -rf '" + folder + "' && mkdir -p '" + folder + "/dri'";
+    ASSERT_EQ(std::system(fresh.c_str()), 0);
+    if (c.device) {
+      FILE* f = std::fopen((folder + "/" + c.device).c_str(), "w");
+      ASSERT_NE(f, nullptr) << c.device;
+      std::fclose(f);
+    }
+    SCOPED_TRACE(std::string("device ") + (c.device ? c.device : "(none)") + ", KAKERA_RENDERER " +
+                 (c.renderer ? c.renderer : "(unset)") + ", SDL_RENDER_DRIVER " +
+                 (c.sdlDriver ? c.sdlDriver : "(unset)"));
+    expectChildPasses(i, {{"SDL_VIDEODRIVER", "x11"},
+                          {"KAKERA_RENDERER", c.renderer},
+                          {"SDL_RENDER_DRIVER", c.sdlDriver},
+                          {"SDL_FRAMEBUFFER_ACCELERATION", nullptr}});
+  }
+}
+
 TEST(SdlFaultRenderer, NoRendererAtAllFailsTheStartWithOneLine) {
   EnvVar driver("SDL_VIDEODRIVER", "dummy");
   struct Case {

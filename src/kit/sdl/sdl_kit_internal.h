@@ -5,7 +5,11 @@
 //
 // Environment variables read by the adapter (all optional, for testing and
 // measuring; the game itself takes no configuration):
-//   KAKERA_RENDERER=software   the window uses SDL's software renderer
+//   KAKERA_RENDERER=accelerated the window uses SDL's accelerated renderer (the
+//                              default where the machine has a graphics device)
+//   KAKERA_RENDERER=software   the window uses SDL's software renderer (the default
+//                              on X11 without a graphics device: no /dev/dri/renderD*,
+//                              /dev/dri/card* or /dev/nvidia0)
 //   KAKERA_RENDERER=offscreen  no window: the software renderer draws into a
 //                              1280 x 720 picture in memory
 //   KAKERA_EXIT_AFTER_FRAMES=N winPumpMessages reports the window closed once N
@@ -34,6 +38,9 @@ enum class SdlRendererMode {
 // --- hooks for the adapter's tests and benchmarks ----------------------------
 void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides KAKERA_RENDERER
 SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
+// Where kitInit looks for a graphics device (dri/renderD*, dri/card*, nvidia0): "/dev";
+// nullptr puts that back.
+void sdlKitSetDeviceFolder(const char* folder);
 SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
 SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
 // Colour of one pixel of the frame drawn so far (logical coordinates); false outside.

@@ -5,7 +5,9 @@
 #include <csignal>
 #include <dlfcn.h>
 #ifndef __EMSCRIPTEN__
+#include <dirent.h>
 #include <malloc.h>
+#include <unistd.h>
 #else
 #include <emscripten.h>
 #endif
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit_filters.h"
@@ -245,6 +248,40 @@ bool rendererIsSoftware(const SDL_RendererInfo& info) {
   return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::strcmp(info.name, "software") == 0);
 }
 
+// --- which renderer draws the window ------------------------------------------------
+// Without a graphics device, OpenGL is Mesa's llvmpipe: it rasterises on the CPU too,
+// but through a compiler (LLVM's code alone is 55 MB of the process) and with more CPU
+// a frame than SDL's own software renderer, which is also what a weak machine without
+// a GPU draws fastest with (docs/performance.md, "Without a graphics device"). So on
+// X11 with no device, a window the player starts draws with the software renderer.
+std::string deviceFolder = "/dev";  // sdlKitSetDeviceFolder
+
+bool graphicsDeviceFound() {
+#ifdef __EMSCRIPTEN__
+  return true;
+#else
+  bool found = false;
+  if (DIR* dri = opendir((deviceFolder + "/dri").c_str())) {
+    while (const dirent* e = readdir(dri))
+      if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) found = true;
+    closedir(dri);
+  }
+  return found || access((deviceFolder + "/nvidia0").c_str(), F_OK) == 0;  // NVIDIA's own driver
+#endif
+}
+
+bool videoDriverIs(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, name) == 0;
+}
+
+// SDL's software renderer shows its picture through an OpenGL texture when it can,
+// which brings the whole of OpenGL back; on X11 the picture goes to the window as it
+// is. A default only: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+void showSoftwareFramesWithoutOpenGl() {
+  if (videoDriverIs("x11")) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 // The window's renderer: the accelerated one, else the software one, with one line on
 // stderr when it falls back or when neither can be made.
 SDL_Renderer* createWindowRenderer() {
@@ -263,6 +300,7 @@ SDL_Renderer* createWindowRenderer() {
     std::snprintf(accelerated, sizeof accelerated, "%s", SDL_GetError());
     win.mode = SdlRendererMode::Software;
   }
+  showSoftwareFramesWithoutOpenGl();
   SDL_Renderer* r = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (r && accelerated[0] != '\0')
     std::fprintf(stderr, "kakera: no accelerated renderer (%s); using the software renderer\n", accelerated);
@@ -383,6 +421,7 @@ void sdlKitSetRendererMode(SdlRendererMode mode) {
   win.modeForced = true;
 }
 SdlRendererMode sdlKitRendererMode() { return win.mode; }
+void sdlKitSetDeviceFolder(const char* folder) { deviceFolder = folder ? folder : "/dev"; }
 SDL_Renderer* sdlKitRenderer() { return sdlRenderer; }
 SDL_Window* sdlKitWindow() { return win.window; }
 void sdlKitSetPadSource(uint32_t (*source)()) { win.padSource = source; }
@@ -461,8 +500,10 @@ int kitInit() {
   kitRandSeed(static_cast<uint64_t>(std::time(nullptr)) ^ (static_cast<uint64_t>(SDL_GetPerformanceCounter()) << 20));
 
   win.mode = win.requestedMode;
+  bool modeChosen = win.modeForced;  // by a test or by KAKERA_RENDERER
   if (!win.modeForced) {
     const char* env = std::getenv("KAKERA_RENDERER");
+    modeChosen = env && *env;
     if (env && std::strcmp(env, "software") == 0) win.mode = SdlRendererMode::Software;
     if (env && std::strcmp(env, "offscreen") == 0) win.mode = SdlRendererMode::Offscreen;
   }
@@ -501,6 +542,10 @@ int kitInit() {
     SDL_Quit();
     return -1;
   }
+  const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // SDL_RENDER_DRIVER: SDL chooses
+  if (!modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer) &&
+      videoDriverIs("x11") && !graphicsDeviceFound())
+    win.mode = SdlRendererMode::Software;
   // Game pads: a window starts them after its first frame (reading the controller
   // database and looking for devices is a few milliseconds of the start-up); pads
   // plugged in already then arrive as plugged in, before the title takes input.
