@@ -353,17 +353,39 @@ TEST(SessionStatus, RecordingsAreWrittenWholeAndRenamedIntoPlace) {
   EXPECT_TRUE(canSaveReplay(path, &err)) << err;
 }
 
+// A machine whose every frame takes this long of real time (the kit's clock moves on
+// at each pad read, once a frame).
+int32_t frameCostMs = 0;
+uint32_t costlyFrame() {
+  hlAdvanceClock(frameCostMs);
+  return 0;
+}
+
 TEST(SessionStatus, AFastPlaybackDrawsOnlyTheFramesItShows) {
   const Replay recorded = recordShortGame(tempDir() + "fast.replay");
-  for (int fast : {0, 1}) {
-    SCOPED_TRACE(fast);
+  struct Case {
+    int fast;
+    int32_t costMs;  // real time a frame takes
+    int shownOneIn;  // frames per frame drawn and shown
+  } cases[] = {
+      {0, 0, 1},                        // played at its speed: every frame
+      {1, 0, REPLAY_FAST_FACTOR},       // fast: one in four, the others not even drawn
+      {1, 3, REPLAY_FAST_FACTOR},       // fast on a machine that keeps up
+      {1, 30, 2 * REPLAY_FAST_FACTOR},  // fast and behind: one in eight, to catch up
+      {0, 30, 1},                       // behind at its own speed: still every frame
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fast " << c.fast << ", frames of " << c.costMs << " ms");
     freshWorld();
-    hlSetFastKey(fast);
+    hlSetFastKey(c.fast);
+    frameCostMs = c.costMs;
+    hlSetPadSource(c.costMs > 0 ? costlyFrame : nullptr);
     SessionOptions options;
     options.playback = &recorded;
     testing::internal::CaptureStdout();
     runSession(options);
     const std::string out = testing::internal::GetCapturedStdout();
+    hlSetPadSource(nullptr);
     EXPECT_NE(out.find("ended as recorded"), std::string::npos) << "leaving the drawing out changes nothing else";
     // Frames (each starts with a clear) with and without any drawing after the clear.
     int frames = 0, drawn = 0;
@@ -379,11 +401,7 @@ TEST(SessionStatus, AFastPlaybackDrawsOnlyTheFramesItShows) {
       }
     }
     ASSERT_GT(frames, 300);
-    if (fast) {
-      EXPECT_NEAR(drawn, frames / REPLAY_FAST_FACTOR, 2) << "three frames in four are not drawn";
-      EXPECT_NEAR(hlPresentCount(), frames / REPLAY_FAST_FACTOR, 2) << "nor shown";
-    } else {
-      EXPECT_EQ(drawn, frames);
-    }
+    EXPECT_NEAR(drawn, frames / c.shownOneIn, 2) << "frames left out are not drawn";
+    EXPECT_NEAR(hlPresentCount(), frames / c.shownOneIn, 2) << "nor shown";
   }
 }

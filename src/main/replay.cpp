@@ -196,6 +196,8 @@ struct Session {
   int64_t presents = 0;    // playing: presents let through
   int64_t frames = 0;      // playing: frames started (gfxClear)
   bool drawn = true;       // playing: the current frame is drawn and shown
+  bool behind = false;     // playing: the last frame started after its moment
+  bool skipped = false;    // playing fast: the last frame due to be shown was left out
   bool full = false;       // recording: a limit was reached and nothing more is kept
 };
 Session session;
@@ -270,6 +272,7 @@ int playSleep(int ms, int fastKey) {
   }
   const int32_t target = session.anchorReal + (session.lastClock + ms - session.anchorReplay) / speed;
   const int32_t wait = target - session.lastReal;
+  session.behind = wait < 0;
   if (wait < -CATCH_UP_LIMIT_MS) {  // far behind (a slow machine): carry on from here
     session.anchorReal = session.lastReal;
     session.anchorReplay = session.lastClock;
@@ -279,12 +282,19 @@ int playSleep(int ms, int fastKey) {
 
 // Played fast, only one frame in REPLAY_FAST_FACTOR is shown, and the others are
 // not even drawn: drawing the picture is the costly part, and a machine that cannot
-// draw four times the frames would otherwise hold the playback back. A frame is
-// drawn or left out as a whole (decided when it starts), and the presents of the
-// pause and inactive loops after it follow that frame.
+// draw four times the frames would otherwise hold the playback back. Where the
+// playback is behind all the same (a crowded fight on a slow machine), one frame due
+// to be shown in two is left out as well, so it catches up with half the drawing. A
+// frame is drawn or left out as a whole (decided when it starts), and the presents of
+// the pause and inactive loops after it follow that frame.
 int playDraw() {
   ++session.frames;
-  session.drawn = session.speed != REPLAY_FAST_FACTOR || session.frames % REPLAY_FAST_FACTOR == 0;
+  bool due = session.speed != REPLAY_FAST_FACTOR || session.frames % REPLAY_FAST_FACTOR == 0;
+  if (session.speed == REPLAY_FAST_FACTOR && due) {
+    due = !(session.behind && !session.skipped);
+    session.skipped = !due;
+  }
+  session.drawn = due;
   return session.drawn ? 1 : 0;
 }
 
