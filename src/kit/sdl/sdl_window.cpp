@@ -34,6 +34,14 @@ constexpr int MAX_CONTROLLERS = 8;
 constexpr int STICK_DEAD_ZONE = 12000;   // of 32767: a resting stick never moves the fighter
 constexpr int TRIGGER_PRESSED = 16000;   // of 32767: LT and RT count as buttons past half way
 constexpr int32_t CLOCK_START_MS = 1000;  // the game reads 0 as "not set"
+// The present after which every loaded picture goes onto the atlas pages. A page has
+// one thread, and the browser shows a frame only once the frame's work is done: there
+// the placing waits until the title (the second frame) has been shown.
+#ifdef __EMSCRIPTEN__
+constexpr long PLACE_ALL_AT_PRESENT = 3;
+#else
+constexpr long PLACE_ALL_AT_PRESENT = 1;
+#endif
 
 struct Window {
   char title[256] = "";
@@ -682,14 +690,15 @@ void gfxPresent() {
     sdlPrefetchRelease();  // the game has loaded what it wanted
     sdlSoundSettle();      // a game that loaded no sound still hears of a sound off
     if (win.mode != SdlRendererMode::Offscreen) startPads();
-    sdlDrawPlaceAll();     // off the way to the first frame, before the pictures are wanted in play
-#ifndef __EMSCRIPTEN__
-    // The decoding thread's scratch memory (compressed files, rows, sound being
-    // converted) is free now but stays resident, as the trim threshold is high: give
-    // its pages back once.
-    malloc_trim(0);
-#endif
   }
+  // Off the way to the first frame, before the pictures are wanted in play.
+  if (win.presented == PLACE_ALL_AT_PRESENT) sdlDrawPlaceAll();
+#ifndef __EMSCRIPTEN__
+  // The decoding thread's scratch memory (compressed files, rows, sound being
+  // converted) is free now but stays resident, as the trim threshold is high: give
+  // its pages back once.
+  if (win.presented == 1) malloc_trim(0);
+#endif
 }
 
 // --- time, input, operating system ---------------------------------------------
