@@ -64,7 +64,7 @@ def spread(n, left=60, right=580):
 # schedule, and the seconds a player loses beyond it are the ones he loses to
 # collisions: a quicker killer cannot shorten a stage below its schedule.
 LATE_Y = -200
-LATE_HOLD_A = {2: 900, 3: 1080, 4: 1200}
+LATE_HOLD_A = {2: 840, 3: 1020, 4: 1140}
 # Small wanderers (they do not split) per stage: they bounce off shots, enemies
 # and walls, so they surprise a practised player about as often as a new one.
 WANDERERS = {"A3": 1, "A4": 1, "B1": 1, "B2": 1, "B3": 2, "B4": 2, "C1": 2, "C2": 2, "C3": 2, "C4": 3}
@@ -142,7 +142,7 @@ BOSS_A5 = [
 
 # The last wave of each stage waits out of reach as in area 1; its hold rises
 # from stage to stage: the clock presses harder as the area goes on.
-LATE_HOLD = {1: 900, 2: 1080, 3: 1200, 4: 1380}
+LATE_HOLD = {1: 900, 2: 1080, 3: 1200, 4: 1470}
 
 
 def stage_b1():
@@ -275,15 +275,15 @@ LOTTERY = {
     1: {
         FODDER: [(NOTHING, 640), (10, 250), (11, 70), (0, 15), (LOSE_10, 25)],
         COMMON: [(NOTHING, 510), (11, 300), (12, 170), (LOSE_10, 20)],
-        STURDY: [(NOTHING, 440), (12, 300), (13, 200), (1, 40), (2, 20)],
-        ELITE: [(NOTHING, 380), (14, 400), (15, 150), (1, 40), (2, 30)],
+        STURDY: [(NOTHING, 500), (12, 300), (13, 200)],
+        ELITE: [(NOTHING, 450), (14, 400), (15, 150)],
         JACKPOT: [(NOTHING, 350), (14, 300), (15, 150), (3, 120), (4, 80)],
     },
     2: {
         FODDER: [(NOTHING, 640), (11, 200), (12, 120), (0, 10), (LOSE_10, 30)],
         COMMON: [(NOTHING, 550), (12, 280), (13, 150), (LOSE_10, 20)],
-        STURDY: [(NOTHING, 470), (12, 250), (13, 250), (1, 30)],
-        ELITE: [(NOTHING, 410), (14, 350), (15, 200), (1, 30), (2, 10)],
+        STURDY: [(NOTHING, 500), (12, 250), (13, 250)],
+        ELITE: [(NOTHING, 450), (14, 350), (15, 200)],
         JACKPOT: [(NOTHING, 390), (15, 400), (14, 150), (2, 40), (3, 20)],
     },
 }
