@@ -158,6 +158,24 @@ TEST_F(DataFiles, EveryEnemyTypeIsMetAndTheUpperRouteBringsSomethingNewEachStage
   }
 }
 
+// Fair at every hit: a medium or large wanderer shot right above the fighter
+// splits beside him, where nobody could dodge the fragments, so the stage files
+// place these two only as targets (kind 1), which drift down and do not split.
+// Splitting stays in play through the wanderers the final bosses release.
+TEST_F(DataFiles, StageFilesPlaceNoWandererThatSplits) {
+  for (const LevelFile& f : LEVEL_FILES) {
+    if (f.boss) continue;
+    SCOPED_TRACE(f.name);
+    resetEnemyTable();
+    stageNo = f.stageNo;
+    areaFlags = f.areaFlags;
+    enemiesToClear = enemiesCleared = 0;
+    ASSERT_EQ(loadStageFile(), 0);
+    for (const EnemySlot& e : enemies)
+      if (e.state != 0 && (e.type == 6 || e.type == 7)) EXPECT_EQ(e.kind, KIND_TARGET) << "wanderer type " << e.type;
+  }
+}
+
 // The two final bosses are two fights: besides their pictures they differ in
 // where they stand, their hit box or their hit points.
 TEST_F(DataFiles, TheTwoFinalBossesDifferBeyondTheirPicture) {

@@ -56,60 +56,77 @@ def spread(n, left=60, right=580):
 # second); an enemy anchored above the screen (y < 0) dives in when its hold ends.
 # ---------------------------------------------------------------------------
 
+# The last enemy of a stage waits above the screen out of reach of every shot
+# (shots vanish 100 pixels above the field; its sway stays above that), so no
+# weapon kills it before it shows: its hold sets the shortest the stage can last,
+# whoever plays. It is a light enemy, one or two hits, so a slow shooter does not
+# lose much more than a quick one on it. Stage lengths thus rise on a timed
+# schedule, and the seconds a player loses beyond it are the ones he loses to
+# collisions: a quicker killer cannot shorten a stage below its schedule.
+LATE_Y = -200
+LATE_HOLD_A = {2: 840, 3: 1020, 4: 1140}
+# Small wanderers (they do not split) per stage: they bounce off shots, enemies
+# and walls, so they surprise a practised player about as often as a new one.
+WANDERERS = {"A3": 1, "A4": 1, "B1": 1, "B2": 1, "B3": 2, "B4": 2, "C1": 2, "C2": 2, "C3": 2, "C4": 3}
+
+
 def stage_a1():
     """Plain enemies only: a row to shoot at, then a pair diving in from above."""
     s = Stage()
-    s.row(PLAIN, spread(4, 160, 480), 110, 240, COMMON, step=30)
-    s.row(PLAIN, [200, 440], -80, 240, COMMON)
+    s.row(PLAIN, spread(4, 160, 480), 110, 300, COMMON, step=30)
+    s.row(PLAIN, [200, 440], -80, 360, COMMON)
     return s
 
 
 def stage_a2():
     """The armoured enemy joins: it takes eight hits of the starting shot."""
     s = Stage()
-    s.row(PLAIN, spread(3, 140, 500), 100, 240, COMMON, step=30)
+    s.row(PLAIN, spread(3, 140, 500), 100, 360, COMMON, step=30)
     s.row(ARMOURED, [320], 190, 480, STURDY)
-    s.row(PLAIN_B, [160, 480], -80, 300, COMMON)
+    s.row(PLAIN, [160, 480], -80, 420, COMMON)
+    s.row(PLAIN, [320], LATE_Y, LATE_HOLD_A[2], COMMON)
     return s
 
 
 def stage_a3():
     """The spinner joins (it stops on its way down and fires a ring), and the flat one."""
     s = Stage()
-    s.row(PLAIN, spread(4, 100, 540), 90, 240, COMMON, step=30)
+    s.row(PLAIN, spread(4, 100, 540), 90, 420, COMMON, step=30)
     s.row(SPINNER, [320], 150, 480, ELITE)
-    s.row(FLAT, [160, 480], 200, 360, STURDY)
-    s.row(FLAT, [320], -80, 480, COMMON)
-    s.row(FLAT, [160], -120, 540, COMMON)
+    s.row(FLAT, [160, 480], 200, 540, STURDY)
+    s.row(PLAIN, [480], LATE_Y, LATE_HOLD_A[3], COMMON)
+    s.wanderers(SMALL_W, WANDERERS['A3'])
     return s
 
 
 def stage_a4():
-    """Everything met so far at once, and the first wanderers drift through:
-    small ones, which do not split (the splitting kinds come in area 2, and so
-    does the chaser: its 150 hit points are too many for the first weapons)."""
+    """Everything met so far at once, and a wanderer drifts through (the chaser
+    comes in area 2: its 150 hit points are too many for the first weapons).
+    The swaying enemies hold long enough for a new player to shoot them before
+    they dive at him."""
     s = Stage()
-    s.row(PLAIN_B, spread(4, 100, 540), 90, 240, COMMON, step=30)
-    s.row(FLAT, [180, 460], 190, 360, STURDY)
-    s.row(ARMOURED, [540], -80, 480, STURDY)
+    s.row(PLAIN, spread(4, 100, 540), 90, 360, COMMON, step=30)
+    s.row(FLAT, [180, 460], 190, 600, STURDY)
+    s.row(ARMOURED, [540], 150, 600, STURDY)
     # The spinner sways in the middle, in reach, long enough to be shot down
     # before it dives and rings the fighter.
     s.row(SPINNER, [320], 130, 480, ELITE)
-    s.row(PLAIN, [240, 400], -100, 540, ELITE)
-    s.wanderers(SMALL_W, 2)
+    s.row(PLAIN, [240], -100, 540, ELITE)
+    s.row(PLAIN, [160], LATE_Y, LATE_HOLD_A[4], COMMON)
+    s.wanderers(SMALL_W, WANDERERS['A4'])
     return s
 
 
 # The first boss: a body that circles with its core in a cup of five shields:
 # above, both sides and the two lower corners. Only from below, under the core,
 # do shots get through.
-BOSS_A5_HP = 50
+BOSS_A5_HP = 35
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
     # body (picture 0); the hp that counts is the core's. It starts high enough
-    # that its circle keeps the core (and the spread leaving it) about 250
+    # that its circle keeps the core (and the spread leaving it) about 300
     # pixels above the fighter's line.
-    (1, 0, 320, -420, 200, 160, 0, BOSS_A5_HP, 1),
+    (1, 0, 320, -470, 200, 160, 0, BOSS_A5_HP, 1),
     (1, 98, 110, 88, 64, 56, 0, BOSS_A5_HP, 1),     # core in the middle of the body; the spread leaves from here
     (1, 99, 110, 48, 104, 20, 0, BOSS_A5_HP, 1),    # shield above
     (1, 99, 66, 94, 20, 80, 0, BOSS_A5_HP, 1),      # shield left
@@ -123,68 +140,73 @@ BOSS_A5 = [
 # something the one before did not.
 # ---------------------------------------------------------------------------
 
-# The last wave of an area-2 stage waits above the screen out of reach of every
-# shot (shots vanish 100 pixels above the field; its sway stays above that), so
-# no weapon kills it before it shows. Its hold sets the shortest the stage can
-# last, rising from stage to stage: the clock presses harder as the area goes on.
-LATE_Y = -200
-LATE_HOLD = {1: 480, 2: 660, 3: 840, 4: 960}
+# The last wave of each stage waits out of reach as in area 1; its hold rises
+# from stage to stage: the clock presses harder as the area goes on.
+LATE_HOLD = {1: 900, 2: 1080, 3: 1200, 4: 1470}
 
 
 def stage_b1():
     """Rows of light enemies and one spinner."""
     s = Stage()
-    s.row(PLAIN, spread(6, 60, 580), 80, 180, COMMON, step=20)
+    s.row(PLAIN, spread(6, 60, 580), 80, 300, COMMON, step=20)
     s.row(SPINNER, [320], 140, 360, ELITE)
-    s.row(PLAIN_B, [80, 240, 400, 560], -80, 240, FODDER, step=30)
-    s.row(FLAT, [200, 440], -100, 360, STURDY)
-    s.row(PLAIN_B, [160, 480], LATE_Y, LATE_HOLD[1], COMMON)
+    s.row(PLAIN, [80, 240, 400, 560], -80, 420, FODDER, step=30)
+    s.row(PLAIN, [160, 480], LATE_Y, LATE_HOLD[1], COMMON)
+    s.wanderers(SMALL_W, WANDERERS['B1'])
     return s
 
 
 def stage_b2():
     """New: the armoured ones, and a column diving in one after another."""
     s = Stage()
-    s.row(PLAIN_B, spread(6, 60, 580), 90, 180, COMMON, step=20)
+    s.row(PLAIN_B, spread(5, 60, 580), 90, 300, COMMON, step=20)
     s.row(ARMOURED, [160, 480], 170, 300, STURDY)
-    for k in range(4):  # a column: one enemy every half second down the same lane
+    for k in range(3):  # a column: one enemy every half second down the same lane
         s.add(PLAIN, 320, -80 - 40 * k, 300 + 30 * k, FODDER)
-    s.row(FLAT, [120, 520], -100, 480, STURDY)
-    s.row(SPINNER, [320], LATE_Y, LATE_HOLD[2], ELITE)
+    s.row(FLAT, [120, 520], -100, 600, STURDY)
+    s.row(PLAIN, [200, 440], LATE_Y, LATE_HOLD[2], ELITE)
+    s.wanderers(SMALL_W, WANDERERS['B2'])
     return s
 
 
 def stage_b3():
     """New: the heavy one, a wedge of flat ones, and two spinners at once."""
     s = Stage()
-    s.row(PLAIN, spread(6, 60, 580), 80, 150, COMMON, step=15)
+    s.row(PLAIN, spread(6, 60, 580), 80, 300, COMMON, step=15)
     for x, y in ((320, 120), (240, 150), (400, 150), (160, 180), (480, 180)):  # a wedge
         s.add(FLAT, x, y, 300 + (y - 120) * 2, STURDY)
-    s.row(HEAVY, [320], 200, 420, STURDY)
-    s.row(SPINNER, [120, 520], 110, 420, ELITE)
+    s.row(HEAVY, [320], 200, 600, STURDY)
+    s.row(SPINNER, [120, 520], 110, 600, ELITE)
     s.row(PLAIN_B, [160, 480], -120, 540, JACKPOT)
-    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[3], COMMON)
+    s.row(PLAIN, [240, 400], LATE_Y, LATE_HOLD[3], COMMON)
+    s.wanderers(SMALL_W, WANDERERS['B3'])
     return s
 
 
 def stage_b4():
     """The climb's top: a chaser, the second heavy kind, and the large wanderer,
-    which splits into four medium ones, each into two small ones."""
+    placed as a target: it drifts down slowly and must be shot down, and being
+    a target it does not split (four medium ones born beside the fighter could
+    not be dodged; the final bosses' large wanderers still split)."""
     s = Stage()
-    s.row(PLAIN_B, spread(6, 60, 580), 80, 150, COMMON, step=15)
-    s.row(SPINNER, [320], 130, 300, ELITE)
+    s.row(PLAIN_B, spread(6, 60, 580), 80, 300, COMMON, step=15)
+    s.row(SPINNER, [320], 130, 480, ELITE)
     s.row(HEAVY_B, [160, 480], 170, 360, STURDY)
-    s.row(FLAT, spread(4, 100, 540), -80, 360, STURDY, step=30)
+    s.row(FLAT, spread(4, 100, 540), -80, 480, STURDY, step=30)
     s.row(CHASER, [320], 140, 900, ELITE)
     s.row(PLAIN_B, [80, 560], -140, 600, COMMON, step=20)
-    s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
-    s.wanderers(LARGE_W, 1)
+    s.row(PLAIN_B, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
+    s.wanderers(LARGE_W, 1, kind=TARGET)
+    s.wanderers(SMALL_W, WANDERERS['B4'])
     return s
 
 
-# The final boss of the upper route: high in the middle, broad, many hit points:
-# a long fight of several attack phases against its aimed shots from far above.
-BOSS_B5 = [(1, 1, 320, 150, 220, 150, 0, 800, 1)]
+# The final boss of the upper route: high in the middle, broad, more hit points:
+# its aimed shots come from far above. The hit points are such that a player
+# with the weapons of a good game brings it down in its first attack phase; a
+# weaker one meets the wanderers it releases between phases, and large and
+# medium ones shot right above the fighter split beside him.
+BOSS_B5 = [(1, 1, 320, 150, 220, 150, 0, 600, 1)]
 
 # ---------------------------------------------------------------------------
 # Area 2, route C: fewer, tougher enemies and more wanderers.
@@ -192,19 +214,19 @@ BOSS_B5 = [(1, 1, 320, 150, 220, 150, 0, 800, 1)]
 
 def stage_c1():
     s = Stage()
-    s.row(HEAVY, spread(3, 140, 500), 110, 300, STURDY, step=60)
-    s.row(ARMOURED, [240, 400], -80, 360, STURDY)
-    s.row(HEAVY_B, [160], LATE_Y, LATE_HOLD[1], ELITE)
-    s.wanderers(SMALL_W, 2)
+    s.row(HEAVY, spread(3, 140, 500), 110, 420, STURDY, step=60)
+    s.row(ARMOURED, [240, 400], -80, 480, STURDY)
+    s.row(PLAIN_B, [160], LATE_Y, LATE_HOLD[1], ELITE)
+    s.wanderers(SMALL_W, WANDERERS['C1'])
     return s
 
 
 def stage_c2():
     s = Stage()
-    s.row(HEAVY_B, spread(3, 140, 500), 100, 300, STURDY, step=60)
+    s.row(HEAVY_B, [200, 440], 100, 300, STURDY, step=60)
     s.row(ARMOURED, [120, 520], -80, 480, STURDY)
-    s.row(HEAVY, [240, 400], LATE_Y, LATE_HOLD[2], STURDY)
-    s.wanderers(SMALL_W, 2)
+    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[2], STURDY)
+    s.wanderers(SMALL_W, WANDERERS['C2'])
     return s
 
 
@@ -214,9 +236,9 @@ def stage_c3():
     s.row(SPINNER, [320], 140, 360, ELITE)
     s.row(HEAVY_B, [120], -100, 600, ELITE)
     s.row(HEAVY_B, [520], -80, 480, ELITE)
-    s.row(HEAVY_B, [240, 400], LATE_Y, LATE_HOLD[3], STURDY)
-    s.wanderers(MEDIUM_W, 1)
-    s.wanderers(SMALL_W, 1)
+    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[3], STURDY)
+    s.wanderers(MEDIUM_W, 1, kind=TARGET)  # a target, like stage 24's large one: no split
+    s.wanderers(SMALL_W, WANDERERS['C3'])
     return s
 
 
@@ -227,16 +249,15 @@ def stage_c4():
     s.row(HEAVY, [200], 160, 420, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
     s.row(HEAVY_B, [120], -100, 600, STURDY)
-    s.row(HEAVY, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
-    s.wanderers(MEDIUM_W, 1)
-    s.wanderers(SMALL_W, 1)
+    s.row(PLAIN_B, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
+    s.wanderers(SMALL_W, WANDERERS['C4'])
     return s
 
 
 # The final boss of the lower route: off to the left and lower, a narrower hit
-# box and fewer hit points: a shorter fight, but its aimed shots leave close to
-# the fighter and its wanderers are released right above him.
-BOSS_C5 = [(1, 2, 200, 190, 170, 120, 0, 650, 1)]
+# box and fewer hit points: a shorter fight, but its aimed shots leave closer
+# to the fighter.
+BOSS_C5 = [(1, 2, 200, 160, 170, 120, 0, 420, 1)]
 
 # ---------------------------------------------------------------------------
 # The lottery: (reward id, weight) per drop pattern, per area. Ids 0..6 are
@@ -252,17 +273,17 @@ NOTHING = 99
 LOSE_10 = 7  # the red clock: ten seconds off when collected
 LOTTERY = {
     1: {
-        FODDER: [(NOTHING, 640), (9, 250), (10, 70), (0, 15), (LOSE_10, 25)],
-        COMMON: [(NOTHING, 430), (10, 350), (11, 120), (0, 50), (1, 30), (LOSE_10, 20)],
-        STURDY: [(NOTHING, 370), (11, 300), (12, 200), (1, 80), (2, 50)],
-        ELITE: [(NOTHING, 300), (13, 400), (14, 150), (1, 80), (2, 70)],
+        FODDER: [(NOTHING, 640), (10, 250), (11, 70), (0, 15), (LOSE_10, 25)],
+        COMMON: [(NOTHING, 510), (11, 300), (12, 170), (LOSE_10, 20)],
+        STURDY: [(NOTHING, 500), (12, 300), (13, 200)],
+        ELITE: [(NOTHING, 450), (14, 400), (15, 150)],
         JACKPOT: [(NOTHING, 350), (14, 300), (15, 150), (3, 120), (4, 80)],
     },
     2: {
-        FODDER: [(NOTHING, 640), (10, 200), (11, 120), (0, 10), (LOSE_10, 30)],
-        COMMON: [(NOTHING, 525), (11, 280), (12, 150), (0, 25), (LOSE_10, 20)],
-        STURDY: [(NOTHING, 440), (12, 250), (13, 250), (1, 60)],
-        ELITE: [(NOTHING, 380), (14, 350), (15, 200), (1, 40), (2, 30)],
+        FODDER: [(NOTHING, 640), (11, 200), (12, 120), (0, 10), (LOSE_10, 30)],
+        COMMON: [(NOTHING, 550), (12, 280), (13, 150), (LOSE_10, 20)],
+        STURDY: [(NOTHING, 500), (12, 250), (13, 250)],
+        ELITE: [(NOTHING, 450), (14, 350), (15, 200)],
         JACKPOT: [(NOTHING, 390), (15, 400), (14, 150), (2, 40), (3, 20)],
     },
 }
