@@ -2,11 +2,11 @@
 # A small mutation tester of the project's own: does the suite notice a fault?
 #
 # It finds the places in the given sources where a small fault can be made, one at
-# a time: a comparison flipped (< and >=, > and <=, == and !=), a whole-number
-# constant moved by one, a call whose result is not used dropped, a logical
-# operator swapped (&& and ||). For each mutant (a sample when --max is given) it
-# changes the one line, rebuilds incrementally (only the changed file and the
-# links), runs the fast headless suite (no SDL, no end-to-end, no benchmarks, and
+# a time: a comparison flipped (< and >=, > and <=, == and !=), a logical operator
+# swapped (&& and ||), a whole-number constant moved by one, a table entry changed
+# (a number, whole or decimal, inside a brace-initialised table moved by one), a
+# call whose result is not used dropped. For each mutant it changes the one line,
+# rebuilds, runs the headless tests (no SDL, no end-to-end, no benchmarks, and
 # without the replay change-detector, which fails on any change of the game's
 # course and so says nothing about what the other tests see), and puts the source
 # back. A mutant that breaks a test is caught; one that does not build is left
@@ -14,19 +14,35 @@
 # committed tree (DIR/tree, from git archive HEAD), never on the working files, so
 # a build or a commit made meanwhile cannot pick up a mutant.
 #
-# Usage: scripts/mutants.sh [--max N] [--seed S] [--timeout SECONDS] [--build DIR]
-#                           [--self-check] [FILE...]
-#   FILE...      sources to mutate (default: every src/**/*.cpp but the SDL kit)
-#   --max N      try at most N mutants, picked at random (seeded) from all of them
-#   --timeout S  a suite run longer than this counts as caught (a hang); default 300
+# A mutant costs little when it is caught early: the test programs that cover the
+# mutated file (named after it, or including its header) are built and run first,
+# each stopping at its first failure; the other programs are linked and run only
+# when those pass. A survivor pays for the whole suite.
+#
+# Usage: scripts/mutants.sh [--per-file N] [--max N] [--seed S] [--timeout SECONDS]
+#                           [--build DIR] [--list] [--self-check] [FILE...]
+#   FILE...      sources to mutate (default: every src/**/*.cpp the headless build
+#                compiles: all but the SDL kit and the SDL game's entry main.cpp)
+#   --per-file N a stratified sample: N mutants of each file (seeded), taken in
+#                rounds (one of every file, then a second of every file, ...) so
+#                that a run stopped early has still visited every file evenly
+#   --max N      try at most N mutants (after --per-file: the first N rounds' worth;
+#                alone: N picked at random, seeded, from all of them)
+#   --timeout S  a test program running longer than this counts as caught (a hang);
+#                default 300
 #   --build DIR  the build folder it keeps (default build-mutants; made once)
+#   --list       print the mutants it would try and stop
 #   --self-check only check that mutants are found and that the source is put back
-# Results: DIR/mutants.tsv (file, line, operator, caught/survived/no-build, the
-# changed line) and a summary on stdout. Run it under nice: nice -n 15 scripts/mutants.sh
+# Results: DIR/mutants.tsv, appended to (file, line, operator, column, verdict, the
+# test program that caught it, the changed line); a mutant already in it is not
+# tried again, so a long round runs in batches. A summary goes to stdout.
+# Run it under nice: nice -n 19 scripts/mutants.sh --per-file 4
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 MAX=0
+PER_FILE=0
+LIST_ONLY=0
 SEED=1
 TIMEOUT=300
 BUILD=build-mutants
@@ -35,19 +51,24 @@ FILES=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --max) MAX=$2; shift 2 ;;
+    --per-file) PER_FILE=$2; shift 2 ;;
+    --list) LIST_ONLY=1; shift ;;
     --seed) SEED=$2; shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
     --build) BUILD=$2; shift 2 ;;
     --self-check) SELF_CHECK=1; shift ;;
-    -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,43p' "$0"; exit 0 ;;
     *) FILES+=("$1"); shift ;;
   esac
 done
 if [ ${#FILES[@]} -eq 0 ]; then
-  mapfile -t FILES < <(find src -name '*.cpp' -not -path 'src/kit/sdl/*' | sort)
+  mapfile -t FILES < <(find src -name '*.cpp' -not -path 'src/kit/sdl/*' -not -path src/main/main.cpp | sort)
 fi
 
 # The mutants: one line each, "file<TAB>line<TAB>operator<TAB>column<TAB>old<TAB>new".
+# A number inside a brace-initialised table (`= {...}`, `Type{...}`, nested rows) is a
+# "table entry", a decimal one too (moved by one: 0.5 to 1.5); elsewhere a whole
+# number is a "const +1".
 list_mutants() {
   python3 - "$@" <<'PY'
 import re, sys
@@ -60,12 +81,33 @@ OPS = [
     ("flip !=", re.compile(r"(?<=\s)!=(?=\s)"), "=="),
     ("swap &&", re.compile(r"(?<=\s)&&(?=\s)"), "||"),
     ("swap ||", re.compile(r"(?<=\s)\|\|(?=\s)"), "&&"),
-    ("const +1", re.compile(r"(?<![\w.'])(\d+)(?![\w.'])"), None),
 ]
+NUMBER = re.compile(r"(?<![\w.'])(\d+)(\.\d+)?(?:[eE][-+]?\d+)?[fF]?(?![\w.'])")
 CALL = re.compile(r"^(\s*)([A-Za-z_][\w:]*(?:\.\w+|->\w+)*)\((.*)\);\s*$")
 SKIP_CALL = {"return", "if", "while", "for", "switch", "static_assert", "assert", "sizeof"}
+BLOCK_WORDS = ("struct", "class", "enum", "union", "namespace", "extern")
+BLOCK_AFTER = {"else", "do", "try", "const", "noexcept", "override", "mutable"}
+
+def opens_table(text, at):
+    """Whether the brace at text[at] starts an initialiser rather than a block."""
+    before = text[:at].rstrip()
+    if not before:
+        return None  # decided by the line before: a brace alone opens a block
+    last = before[-1]
+    if last in "=,({[" or before.endswith("return"):
+        return True
+    if last == ")":
+        return False
+    word = re.search(r"(\w+)$", before)
+    if word:
+        if word.group(1) in BLOCK_AFTER: return False
+        if re.match(r"\s*(?:template\s*<.*>\s*)?(?:typedef\s+)?(?:%s)\b" % "|".join(BLOCK_WORDS), text): return False
+        return True  # Type{...} or name{...}
+    return False
+
 for path in sys.argv[1:]:
     in_block = False
+    braces = []  # True for an initialiser, False for a block, innermost last
     for n, raw in enumerate(open(path, encoding="utf-8"), 1):
         line = raw.rstrip("\n")
         code = line
@@ -76,22 +118,34 @@ for path in sys.argv[1:]:
         if "/*" in code and "*/" not in code:
             in_block = True
             code = code[:code.index("/*")]
-        s = code.strip()
-        if not s or s.startswith("#") or s.startswith("//") or "static_assert" in s or "template" in s:
-            continue
         if "//" in code: code = code[:code.index("//")]
         # Blank out string and character literals so nothing inside them is changed.
         code = re.sub(r'"(?:\\.|[^"\\])*"', lambda m: " " * len(m.group(0)), code)
         code = re.sub(r"'(?:\\.|[^'\\])*'", lambda m: " " * len(m.group(0)), code)
+        s = code.strip()
+        skip = not s or s.startswith("#") or "static_assert" in s or "template" in s
+        # Where each column stands: inside a table or not.
+        in_table = []
+        for i, ch in enumerate(code):
+            if ch == "{":
+                kind = opens_table(code, i)
+                if kind is None: kind = bool(braces) and braces[-1]
+                braces.append(kind)
+            elif ch == "}" and braces:
+                braces.pop()
+            in_table.append(bool(braces) and braces[-1])
+        if skip:
+            continue
         for name, rx, new in OPS:
             for m in rx.finditer(code):
-                old = m.group(0)
-                if name == "const +1":
-                    if code[max(0, m.start() - 2):m.start()] in ("0x", "0X"): continue
-                    rep = str(int(old) + 1)
-                else:
-                    rep = new
-                print(f"{path}\t{n}\t{name}\t{m.start()}\t{old}\t{rep}")
+                print(f"{path}\t{n}\t{name}\t{m.start()}\t{m.group(0)}\t{new}")
+        for m in NUMBER.finditer(code):
+            old = m.group(0)
+            if code[max(0, m.start() - 2):m.start()] in ("0x", "0X"): continue
+            table = in_table[m.start()]
+            if m.group(2) and not table: continue  # decimals outside tables are left alone
+            rep = str(int(m.group(1)) + 1) + old[len(m.group(1)):]
+            print(f"{path}\t{n}\t{'table entry' if table else 'const +1'}\t{m.start()}\t{old}\t{rep}")
         m = CALL.match(code)
         if m and m.group(2).split("::")[-1] not in SKIP_CALL and "=" not in code.split("(")[0]:
             print(f"{path}\t{n}\tdrop call\t0\t{line.strip()}\t(void)0;")
@@ -127,6 +181,10 @@ if [ "$SELF_CHECK" = 1 ]; then
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp" "$ALL"' EXIT
   cat >"$tmp/sample.cpp" <<'CPP'
+struct Row {
+  int a;
+};
+constexpr Row ROWS[] = {{7, 0.5}};
 int f(int a, int b) {
   if (a < b && b >= 2) return a == 3 || b != 4;  // a < b in a comment stays
   if (a > b || a <= 5) g("a < b");
@@ -135,10 +193,12 @@ int f(int a, int b) {
 }
 CPP
   list_mutants "$tmp/sample.cpp" >"$tmp/list"
-  for op in "flip <" "flip >=" "flip >" "flip <=" "flip ==" "flip !=" "swap &&" "swap ||" "const +1" "drop call"; do
+  for op in "flip <" "flip >=" "flip >" "flip <=" "flip ==" "flip !=" "swap &&" "swap ||" "const +1" "table entry" "drop call"; do
     grep -qF "	$op	" "$tmp/list" || { echo "mutants: self-check: no '$op' mutant found"; exit 1; }
   done
   [ "$(grep -c 'flip <	' "$tmp/list")" = 1 ] || { echo "mutants: self-check: a comment or string was mutated"; exit 1; }
+  [ "$(grep -c 'table entry	' "$tmp/list")" = 2 ] || { echo "mutants: self-check: the table's two entries were not both found"; exit 1; }
+  grep -qP '\tconst \+1\t.*\t60\t61$' "$tmp/list" || { echo "mutants: self-check: 60 outside the table is no constant"; exit 1; }
   cp "$tmp/sample.cpp" "$tmp/orig.cpp"
   while IFS=$'\t' read -r file line op col old new; do
     apply_mutant "$file" "$line" "$op" "$col" "$old" "$new"
@@ -149,6 +209,32 @@ CPP
   exit 0
 fi
 
+# The sample: --per-file takes N of each file in rounds; --max alone N of all.
+python3 - "$ALL" "$SEED" "$PER_FILE" "$MAX" >"$ALL.pick" <<'PY'
+import random, sys
+path, seed, per_file, cap = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+rows = open(path).read().splitlines()
+if per_file > 0:
+    by_file = {}
+    for r in rows: by_file.setdefault(r.split("\t")[0], []).append(r)
+    picks = {}
+    for f in sorted(by_file):
+        rng = random.Random(f"{seed}:{f}")  # a file's sample does not depend on the others
+        picks[f] = rng.sample(by_file[f], min(per_file, len(by_file[f])))
+    rows = [picks[f][k] for k in range(per_file) for f in sorted(picks) if k < len(picks[f])]
+    if cap > 0: rows = rows[:cap]
+elif cap > 0 and len(rows) > cap:
+    random.seed(seed)
+    rows = sorted(random.sample(rows, cap))
+print("\n".join(rows))
+PY
+mv "$ALL.pick" "$ALL"
+sed -i '/^$/d' "$ALL"
+if [ "$LIST_ONLY" = 1 ]; then
+  cat "$ALL"
+  exit 0
+fi
+
 mkdir -p "$BUILD"
 BUILD=$(readlink -f "$BUILD")
 TREE="$BUILD/tree"
@@ -156,43 +242,90 @@ rm -rf "$TREE"
 mkdir -p "$TREE"
 git archive HEAD | tar -x -C "$TREE"
 if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$TREE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAKERA_SDL=OFF -DKAKERA_BENCH=OFF \
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+  # No debugging information and the lld linker when there is one: a mutant relinks
+  # every test program it gets to.
+  LINKER=()
+  if command -v ld.lld >/dev/null; then LINKER=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
+  cmake -S "$TREE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
+    -DKAKERA_SDL=OFF -DKAKERA_BENCH=OFF -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "${LINKER[@]}" >/dev/null
 fi
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 cmake --build "$BUILD" -j 2 >/dev/null
 cd "$TREE"  # the sources mutated from here on are the copy's
-# The replay change-detector fails on any change of the game's course; the rest is the fast suite.
-EXCLUDE='^Replays\.RecordedGamesEndAsRecorded$'
-(cd "$BUILD" && ctest -j 2 -E "$EXCLUDE" >/dev/null) || { echo "mutants: the suite fails before any mutant"; exit 1; }
+# The replay change-detector fails on any change of the game's course; the rest is the suite.
+FILTER='--gtest_filter=-Replays.RecordedGamesEndAsRecorded'
+mapfile -t PROGRAMS < <(cd "$TREE/tests" && ls test_*.cpp | sed 's/\.cpp$//')
+# Each program run whole, once, as a mutant's run will: it must pass, and its time orders the runs.
+: >"$BUILD/program-times"
+for p in "${PROGRAMS[@]}"; do
+  t0=$(date +%s.%N)
+  (cd "$BUILD" && "./$p" "$FILTER" >"$BUILD/mutant.test.log" 2>&1) || { echo "mutants: $p fails before any mutant"; tail -20 "$BUILD/mutant.test.log"; exit 1; }
+  echo "$(echo "$(date +%s.%N) - $t0" | bc) $p" >>"$BUILD/program-times"
+done
+mapfile -t BY_TIME < <(sort -n "$BUILD/program-times" | awk '{print $2}')
 
-if [ "$MAX" -gt 0 ] && [ "$TOTAL" -gt "$MAX" ]; then
-  python3 -c "import random,sys; l=open(sys.argv[1]).read().splitlines(); random.seed(int(sys.argv[2])); print('\n'.join(sorted(random.sample(l,int(sys.argv[3])))))" \
-    "$ALL" "$SEED" "$MAX" >"$ALL.pick"
-  mv "$ALL.pick" "$ALL"
-fi
+# The programs that cover a file: the one named after it, then those that include its header.
+covering() {
+  local stem header p
+  stem=$(basename "$1" .cpp)
+  header=${1#src/}
+  header=${header%.cpp}.h
+  for p in "${BY_TIME[@]}"; do
+    if [ "$p" = "test_$stem" ]; then echo "$p"; fi
+  done
+  for p in "${BY_TIME[@]}"; do
+    if [ "$p" != "test_$stem" ] && grep -qF "#include \"$header\"" "tests/$p.cpp"; then echo "$p"; fi
+  done
+}
+
+# Runs programs one after another, stopping at the first that fails; prints its name.
+run_programs() {
+  local p
+  for p in "$@"; do
+    if ! (cd "$BUILD" && timeout "$TIMEOUT" "./$p" "$FILTER" --gtest_fail_fast --gtest_brief=1 >"$BUILD/mutant.test.log" 2>&1); then
+      echo "$p"
+      return 1
+    fi
+  done
+}
+
 OUT="$BUILD/mutants.tsv"
-: >"$OUT"
-tried=0 caught=0 survived=0 nobuild=0
+touch "$OUT"
+tried=0 caught=0 survived=0 nobuild=0 skipped=0
 while IFS=$'\t' read -r file line op col old new; do
+  if grep -qP "^\Q$file\E\t$line\t\Q$op\E\t$col\t" "$OUT"; then skipped=$((skipped + 1)); continue; fi
   cp "$file" "$BUILD/mutant.orig"
   apply_mutant "$file" "$line" "$op" "$col" "$old" "$new"
   changed=$(sed -n "${line}p" "$file" | sed 's/^[[:space:]]*//')
-  if ! cmake --build "$BUILD" -j 2 >"$BUILD/mutant.build.log" 2>&1; then
+  mapfile -t FIRST < <(covering "$file")
+  REST=()
+  for p in "${BY_TIME[@]}"; do
+    [[ " ${FIRST[*]} " == *" $p "* ]] || REST+=("$p")
+  done
+  by=""
+  t0=$(date +%s)
+  if ! cmake --build "$BUILD" -j 2 --target "${FIRST[@]:-${BY_TIME[0]}}" >"$BUILD/mutant.build.log" 2>&1; then
     verdict=no-build
-    nobuild=$((nobuild + 1))
-  elif (cd "$BUILD" && timeout "$TIMEOUT" ctest -j 2 -E "$EXCLUDE" --stop-on-failure >"$BUILD/mutant.test.log" 2>&1); then
-    verdict=survived
-    survived=$((survived + 1))
-  else
+  elif ! by=$(run_programs "${FIRST[@]}"); then
     verdict=caught
-    caught=$((caught + 1))
+  elif ! cmake --build "$BUILD" -j 2 --target "${REST[@]}" >"$BUILD/mutant.build.log" 2>&1; then
+    verdict=no-build
+  elif ! by=$(run_programs "${REST[@]}"); then
+    verdict=caught
+  else
+    verdict=survived
   fi
+  case $verdict in
+    caught) caught=$((caught + 1)) ;;
+    survived) survived=$((survived + 1)) ;;
+    no-build) nobuild=$((nobuild + 1)) ;;
+  esac
   cp "$BUILD/mutant.orig" "$file"
   touch "$file"
   [ "$verdict" = no-build ] || tried=$((tried + 1))
-  printf '%s\t%s\t%s\t%s\t%s\n' "$file" "$line" "$op" "$verdict" "$changed" | tee -a "$OUT"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$line" "$op" "$col" "$verdict" "${by:--}" "$changed" >>"$OUT"
+  printf '%s\t%s\t%s\t%s\t%s\t%ss\t%s\n' "$file" "$line" "$op" "$verdict" "${by:--}" "$(( $(date +%s) - t0 ))" "$changed"
 done <"$ALL"
 cmake --build "$BUILD" -j 2 >/dev/null  # the sources as they are again
-echo "mutants: $tried tried, $caught caught, $survived survived, $nobuild did not build (of $TOTAL places)"
+echo "mutants: $tried tried, $caught caught, $survived survived, $nobuild did not build, $skipped tried before (of $TOTAL places)"
 grep -P '\tsurvived\t' "$OUT" || true
