@@ -32,6 +32,8 @@
 #                default 300
 #   --build DIR  the build folder it keeps (default build-mutants; made once)
 #   --list       print the mutants it would try and stop
+#   --report     print the results so far as Markdown (figures per folder and per
+#                file, the survivors, every mutant) and stop
 #   --self-check only check that mutants are found and that the source is put back
 # Results: DIR/mutants.tsv, appended to (file, line, operator, column, verdict, the
 # test program that caught it, the changed line); a mutant already in it is not
@@ -43,6 +45,7 @@ ROOT=$(pwd)
 MAX=0
 PER_FILE=0
 LIST_ONLY=0
+REPORT=0
 SEED=1
 TIMEOUT=300
 BUILD=build-mutants
@@ -53,11 +56,12 @@ while [ $# -gt 0 ]; do
     --max) MAX=$2; shift 2 ;;
     --per-file) PER_FILE=$2; shift 2 ;;
     --list) LIST_ONLY=1; shift ;;
+    --report) REPORT=1; shift ;;
     --seed) SEED=$2; shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
     --build) BUILD=$2; shift 2 ;;
     --self-check) SELF_CHECK=1; shift ;;
-    -h|--help) sed -n '2,43p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,45p' "$0"; exit 0 ;;
     *) FILES+=("$1"); shift ;;
   esac
 done
@@ -168,6 +172,43 @@ else:
 open(path, "w", encoding="utf-8").write("\n".join(lines))
 PY
 }
+
+if [ "$REPORT" = 1 ]; then
+  list_mutants "${FILES[@]}" | cut -f1 >"$BUILD/places"
+  python3 - "$BUILD/mutants.tsv" "$BUILD/places" <<'PY'
+import collections, sys
+rows = [l.rstrip("\n").split("\t", 6) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+places = collections.Counter(l.strip() for l in open(sys.argv[2]))
+VERDICTS = ("caught", "survived", "no-build")
+def table(title, key):
+    counts = collections.OrderedDict()
+    for r in sorted(rows, key=lambda r: key(r[0])):
+        counts.setdefault(key(r[0]), collections.Counter())[r[4]] += 1
+    print(f"| {title} | places | tried | caught | survived | did not build |")
+    print("|---|---:|---:|---:|---:|---:|")
+    total = collections.Counter()
+    for k, c in counts.items():
+        total.update(c)
+        n = sum(v for f, v in places.items() if key(f) == k)
+        print(f"| `{k}` | {n} | {c['caught'] + c['survived']} | {c['caught']} | {c['survived']} | {c['no-build']} |")
+    print(f"| all | {sum(places.values())} | {total['caught'] + total['survived']} | {total['caught']} | {total['survived']} | {total['no-build']} |")
+    print()
+table("Folder", lambda f: f.rsplit("/", 1)[0] + "/")
+table("File", lambda f: f)
+ops = collections.Counter((r[2], r[4]) for r in rows)
+print("| Operator | tried | caught | survived | did not build |")
+print("|---|---:|---:|---:|---:|")
+for op in sorted({r[2] for r in rows}):
+    print(f"| {op} | {ops[(op, 'caught')] + ops[(op, 'survived')]} | {ops[(op, 'caught')]} | {ops[(op, 'survived')]} | {ops[(op, 'no-build')]} |")
+print()
+print("Every mutant (file, line, operator, verdict, the test program that caught it, the changed line):")
+print()
+for r in sorted(rows, key=lambda r: (r[0], int(r[1]), r[2], int(r[3]))):
+    by = f" by `{r[5]}`" if r[5] != "-" else ""
+    print(f"- `{r[0]}` {r[1]}, {r[2]}: **{r[4]}**{by} — `{r[6]}`")
+PY
+  exit 0
+fi
 
 ALL=$(mktemp)
 trap 'rm -f "$ALL"' EXIT
