@@ -28,8 +28,8 @@
 #                that a run stopped early has still visited every file evenly
 #   --max N      try at most N mutants (after --per-file: the first N rounds' worth;
 #                alone: N picked at random, seeded, from all of them)
-#   --timeout S  a test program running longer than this counts as caught (a hang);
-#                default 300
+#   --timeout S  a test program running longer than this (or growing past 4 GB)
+#                counts as caught (a hang); default 120
 #   --build DIR  the build folder it keeps (default build-mutants; made once)
 #   --list       print the mutants it would try and stop
 #   --report     print the results so far as Markdown (figures per folder and per
@@ -47,7 +47,7 @@ PER_FILE=0
 LIST_ONLY=0
 REPORT=0
 SEED=1
-TIMEOUT=300
+TIMEOUT=120
 BUILD=build-mutants
 SELF_CHECK=0
 FILES=()
@@ -279,9 +279,28 @@ fi
 mkdir -p "$BUILD"
 BUILD=$(readlink -f "$BUILD")
 TREE="$BUILD/tree"
-rm -rf "$TREE"
-mkdir -p "$TREE"
-git archive HEAD | tar -x -C "$TREE"
+# The committed tree, brought up to date file by file: a file whose content changed
+# (a new commit, or a mutant left by a run that was stopped) is written anew and so
+# rebuilt; the others keep their times and their objects.
+rm -rf "$TREE.new"
+mkdir -p "$TREE" "$TREE.new"
+git archive HEAD | tar -x -C "$TREE.new"
+python3 - "$TREE.new" "$TREE" <<'PY'
+import filecmp, os, shutil, sys
+new, old = sys.argv[1], sys.argv[2]
+for top, dirs, files in os.walk(new):
+    for f in files:
+        src = os.path.join(top, f)
+        dst = os.path.join(old, os.path.relpath(src, new))
+        if not os.path.exists(dst) or not filecmp.cmp(src, dst, shallow=False):
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            shutil.copy(src, dst)  # the time of now: newer than any object
+for top, dirs, files in os.walk(old):
+    for f in files:
+        dst = os.path.join(top, f)
+        if not os.path.exists(os.path.join(new, os.path.relpath(dst, old))): os.remove(dst)
+PY
+rm -rf "$TREE.new"
 if [ ! -f "$BUILD/build.ninja" ]; then
   # No debugging information and the lld linker when there is one: a mutant relinks
   # every test program it gets to.
@@ -323,7 +342,9 @@ covering() {
 run_programs() {
   local p
   for p in "$@"; do
-    if ! (cd "$BUILD" && timeout "$TIMEOUT" "./$p" "$FILTER" --gtest_fail_fast --gtest_brief=1 >"$BUILD/mutant.test.log" 2>&1); then
+    # A mutant may make a program eat memory without end: 4 GB is far beyond any test's need.
+    if ! (cd "$BUILD" && ulimit -v 4194304 && timeout "$TIMEOUT" "./$p" "$FILTER" --gtest_fail_fast --gtest_brief=1 \
+          >"$BUILD/mutant.test.log" 2>&1); then
       echo "$p"
       return 1
     fi
