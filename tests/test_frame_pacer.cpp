@@ -39,6 +39,18 @@ TEST_F(FramePacerTest, GroupsOfSixtyFramesSpanOneSecond) {
   EXPECT_DOUBLE_EQ(framePacer.avgFrameMs, 1000.0 / 60.0);
 }
 
+TEST_F(FramePacerTest, TheFirstFrameStartsAtOnceWhateverTheClockSays) {
+  // Before any frame there is no grid to wait for: loading may have taken any time.
+  for (int32_t startMs : {0, 1, 2, 300, 999, 1000, 5000}) {
+    freshWorld();
+    hlAdvanceClock(startMs);
+    EXPECT_EQ(frameWaitMs(), 0) << "clock at " << startMs;
+    EXPECT_EQ(frame(0), 0) << "clock at " << startMs;
+    EXPECT_EQ(framePacer.groupStartMs, startMs);
+    EXPECT_EQ(frame(0), 16) << "the second frame is on the grid";
+  }
+}
+
 TEST_F(FramePacerTest, FramesEndOnTheGridTruncatedToWholeMilliseconds) {
   // Frame k of a group ends k * 1000/60 ms after the group's start, truncated toward
   // zero (16, 33, 50, 66, ...): rounding instead would give 17, 33, 50, 67, and the
