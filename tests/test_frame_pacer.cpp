@@ -40,10 +40,12 @@ TEST_F(FramePacerTest, GroupsOfSixtyFramesSpanOneSecond) {
 }
 
 TEST_F(FramePacerTest, TheFirstFrameStartsAtOnceWhateverTheClockSays) {
-  // Before any frame there is no grid to wait for: loading may have taken any time.
+  // Before any frame there is no grid to wait for. The clock counts from the kit's
+  // start, so the first frame comes at any reading, under a second too after a quick
+  // load (the headless clock starts at a second; it is set back for those).
   for (int32_t startMs : {0, 1, 2, 300, 999, 1000, 5000}) {
     freshWorld();
-    hlAdvanceClock(startMs);
+    hlAdvanceClock(startMs - clockMs());
     EXPECT_EQ(frameWaitMs(), 0) << "clock at " << startMs;
     EXPECT_EQ(frame(0), 0) << "clock at " << startMs;
     EXPECT_EQ(framePacer.groupStartMs, startMs);
