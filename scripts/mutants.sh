@@ -34,6 +34,8 @@
 #   --list       print the mutants it would try and stop
 #   --report     print the results so far as Markdown (figures per folder and per
 #                file, the survivors, every mutant) and stop
+#   --retry      try again the survivors in DIR/mutants.tsv (after new tests): their
+#                old lines move to DIR/mutants.retried.tsv, the new verdicts replace them
 #   --self-check only check that mutants are found and that the source is put back
 # Results: DIR/mutants.tsv, appended to (file, line, operator, column, verdict, the
 # test program that caught it, the changed line); a mutant already in it is not
@@ -46,6 +48,7 @@ MAX=0
 PER_FILE=0
 LIST_ONLY=0
 REPORT=0
+RETRY=0
 SEED=1
 TIMEOUT=120
 BUILD=build-mutants
@@ -57,11 +60,12 @@ while [ $# -gt 0 ]; do
     --per-file) PER_FILE=$2; shift 2 ;;
     --list) LIST_ONLY=1; shift ;;
     --report) REPORT=1; shift ;;
+    --retry) RETRY=1; shift ;;
     --seed) SEED=$2; shift 2 ;;
     --timeout) TIMEOUT=$2; shift 2 ;;
     --build) BUILD=$2; shift 2 ;;
     --self-check) SELF_CHECK=1; shift ;;
-    -h|--help) sed -n '2,45p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,47p' "$0"; exit 0 ;;
     *) FILES+=("$1"); shift ;;
   esac
 done
@@ -175,37 +179,46 @@ PY
 
 if [ "$REPORT" = 1 ]; then
   list_mutants "${FILES[@]}" | cut -f1 >"$BUILD/places"
-  python3 - "$BUILD/mutants.tsv" "$BUILD/places" <<'PY'
+  touch "$BUILD/mutants.retried.tsv"
+  python3 - "$BUILD/mutants.tsv" "$BUILD/places" "$BUILD/mutants.retried.tsv" <<'PY'
 import collections, sys
-rows = [l.rstrip("\n").split("\t", 6) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+def read(path): return [l.rstrip("\n").split("\t", 6) for l in open(path, encoding="utf-8") if l.strip()]
+now = read(sys.argv[1])
 places = collections.Counter(l.strip() for l in open(sys.argv[2]))
-VERDICTS = ("caught", "survived", "no-build")
-def table(title, key):
+first = {tuple(r[:4]): r for r in read(sys.argv[3])}  # the verdict a retried mutant had in the round
+key = lambda r: tuple(r[:4])
+def table(title, group):
     counts = collections.OrderedDict()
-    for r in sorted(rows, key=lambda r: key(r[0])):
-        counts.setdefault(key(r[0]), collections.Counter())[r[4]] += 1
-    print(f"| {title} | places | tried | caught | survived | did not build |")
-    print("|---|---:|---:|---:|---:|---:|")
+    for r in sorted(now, key=lambda r: group(r[0])):
+        c = counts.setdefault(group(r[0]), collections.Counter())
+        c[first[key(r)][4] if key(r) in first else r[4]] += 1
+        c["now " + r[4]] += 1
+    print(f"| {title} | places | tried | caught | survived | did not build | survive now |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
     total = collections.Counter()
     for k, c in counts.items():
         total.update(c)
-        n = sum(v for f, v in places.items() if key(f) == k)
-        print(f"| `{k}` | {n} | {c['caught'] + c['survived']} | {c['caught']} | {c['survived']} | {c['no-build']} |")
-    print(f"| all | {sum(places.values())} | {total['caught'] + total['survived']} | {total['caught']} | {total['survived']} | {total['no-build']} |")
+        n = sum(v for f, v in places.items() if group(f) == k)
+        print(f"| `{k}` | {n} | {c['caught'] + c['survived']} | {c['caught']} | {c['survived']} | {c['no-build']} | {c['now survived']} |")
+    t = total
+    print(f"| all | {sum(places.values())} | {t['caught'] + t['survived']} | {t['caught']} | {t['survived']} | {t['no-build']} | {t['now survived']} |")
     print()
 table("Folder", lambda f: f.rsplit("/", 1)[0] + "/")
 table("File", lambda f: f)
-ops = collections.Counter((r[2], r[4]) for r in rows)
+ops = collections.Counter()
+for r in now: ops[(r[2], first[key(r)][4] if key(r) in first else r[4])] += 1
 print("| Operator | tried | caught | survived | did not build |")
 print("|---|---:|---:|---:|---:|")
-for op in sorted({r[2] for r in rows}):
+for op in sorted({r[2] for r in now}):
     print(f"| {op} | {ops[(op, 'caught')] + ops[(op, 'survived')]} | {ops[(op, 'caught')]} | {ops[(op, 'survived')]} | {ops[(op, 'no-build')]} |")
 print()
 print("Every mutant (file, line, operator, verdict, the test program that caught it, the changed line):")
 print()
-for r in sorted(rows, key=lambda r: (r[0], int(r[1]), r[2], int(r[3]))):
+for r in sorted(now, key=lambda r: (r[0], int(r[1]), r[2], int(r[3]))):
     by = f" by `{r[5]}`" if r[5] != "-" else ""
-    print(f"- `{r[0]}` {r[1]}, {r[2]}: **{r[4]}**{by} — `{r[6]}`")
+    verdict = f"**{r[4]}**{by}"
+    if key(r) in first: verdict = f"**survived**, then {verdict} after the new test"
+    print(f"- `{r[0]}` {r[1]}, {r[2]}: {verdict} — `{r[6]}`")
 PY
   exit 0
 fi
@@ -248,6 +261,31 @@ CPP
   done <"$tmp/list"
   echo "mutants: self-check passed ($(wc -l <"$tmp/list") mutants of the sample)"
   exit 0
+fi
+
+if [ "$RETRY" = 1 ]; then
+  # The survivors so far, found again in the full list (their file may have moved on:
+  # a survivor whose line no longer holds its text is dropped with the old verdict kept).
+  RESULTS="$(readlink -f "$BUILD")/mutants.tsv"
+  python3 - "$ALL" "$RESULTS" "${RESULTS%.tsv}.retried.tsv" >"$ALL.pick" <<'PY'
+import sys
+every, results, retried = sys.argv[1], sys.argv[2], sys.argv[3]
+rows = [l.rstrip("\n") for l in open(results, encoding="utf-8") if l.strip()]
+survivors = [r for r in rows if r.split("\t")[4] == "survived"]
+keys = {tuple(r.split("\t")[:4]) for r in survivors}
+picked = [l.rstrip("\n") for l in open(every, encoding="utf-8") if tuple(l.split("\t")[:4]) in keys]
+found = {tuple(l.split("\t")[:4]) for l in picked}
+with open(retried, "a", encoding="utf-8") as f:
+    for r in survivors:
+        if tuple(r.split("\t")[:4]) in found: f.write(r + "\n")
+with open(results, "w", encoding="utf-8") as f:
+    for r in rows:
+        if tuple(r.split("\t")[:4]) not in found: f.write(r + "\n")
+print("\n".join(picked))
+PY
+  mv "$ALL.pick" "$ALL"
+  PER_FILE=0
+  MAX=0
 fi
 
 # The sample: --per-file takes N of each file in rounds; --max alone N of all.
