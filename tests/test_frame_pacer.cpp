@@ -125,3 +125,18 @@ TEST_F(FramePacerTest, LateFramesAreNotCaughtUp) {
   // Frame 3 is at 50 ms: the grid is ahead again.
   EXPECT_GT(frame(0), 0);
 }
+
+TEST_F(FramePacerTest, AFrameSleepsToItsGridTimeEvenForOneMillisecond) {
+  // The second frame of a group ends 16 ms after the first: whatever its work
+  // leaves of that is slept, to the last millisecond; a late frame sleeps nothing.
+  struct Case {
+    int32_t workMs, sleptMs;
+  };
+  for (const Case& c : {Case{0, 16}, Case{14, 2}, Case{15, 1}, Case{16, 0}, Case{17, 0}}) {
+    freshWorld();
+    frame(0);
+    const int32_t start = framePacer.groupStartMs;
+    EXPECT_EQ(frame(c.workMs), c.sleptMs) << "work " << c.workMs << " ms";
+    EXPECT_EQ(clockMs() - start, c.workMs > 16 ? c.workMs : 16) << "work " << c.workMs << " ms";
+  }
+}
