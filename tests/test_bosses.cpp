@@ -415,7 +415,7 @@ TEST_F(BossTest, FinalBossPhasesApproachAttackRetreatWaitAndAgain) {
   EXPECT_EQ(attackAt, 181);  // 180 untouchable frames after the first
   EXPECT_EQ(retreatAt, attackAt + 480);
   EXPECT_GT(waitAt, retreatAt + 80);
-  EXPECT_GT(againAt, waitAt + 170);
+  EXPECT_EQ(againAt, waitAt + 179);  // the wait of 180 frames, counted down from its first
   EXPECT_GT(countKind(KIND_WANDERER), 10) << "wanderers released during retreat and wait";
 }
 

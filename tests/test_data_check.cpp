@@ -73,9 +73,11 @@ TEST(DataCheck, LongLinesAreWrappedAtSpacesAndCountedInCharacters) {
       {"ソラノカケラ ソラノカケラ", 8, "ソラノカケラ\nソラノカケラ"},  // characters, not bytes
       {"/a/very/long/path/without/spaces end", 10, "/a/very/lo\nng/path/wi\nthout/spac\nes end"},
       {"", 10, ""},
+      {nullptr, 10, ""},  // no text, or no columns to fill: nothing
+      {"abc", 0, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text ? c.text : "(no text)");
     EXPECT_EQ(kitWrapText(c.text, c.columns), c.wrapped);
   }
 }

@@ -425,6 +425,49 @@ TEST_F(EnemyBehaviour, ProjectilesFlyStraightAndLeaveTheBox) {
   }
 }
 
+TEST_F(EnemyBehaviour, AProjectileStartsAtItsParentAsItsTypesPlainPicture) {
+  for (int32_t t = 0; t < ENEMY_SHOT_IMAGE_COUNT; ++t) {
+    SCOPED_TRACE(testing::Message() << "type " << t);
+    resetEnemyTable();
+    enemies[0].x = 512.5;
+    enemies[0].y = 200.25;
+    enemies[0].state = ENEMY_HOLD;
+    enemies[0].kind = KIND_TARGET;
+    ASSERT_EQ(spawnEnemyShot(0, t), 1);
+    const EnemySlot& p = enemies[1];
+    int32_t w = 0, h = 0;
+    gfxImageSize(imgEnemyShot[t], &w, &h);
+    ASSERT_GT(w, 0);
+    EXPECT_EQ(p.state, ENEMY_FLIGHT);
+    EXPECT_EQ(p.kind, KIND_PROJECTILE);
+    EXPECT_EQ(p.type, t);
+    EXPECT_EQ(p.image, imgEnemyShot[t]);
+    EXPECT_EQ(p.frameW, w);
+    EXPECT_EQ(p.frameH, h);
+    EXPECT_EQ(p.hitW, w);
+    EXPECT_EQ(p.hitH, h);
+    EXPECT_EQ(p.frames, 1);
+    EXPECT_EQ(p.x, 512.5);
+    EXPECT_EQ(p.anchorX, 512.5);
+    EXPECT_EQ(p.y, 200.25);
+    EXPECT_EQ(p.anchorY, 200.25);
+    EXPECT_EQ(p.speed, 5.0);
+    EXPECT_EQ(p.vx, 0.0);
+    EXPECT_EQ(p.vy, 5.0);
+    EXPECT_EQ(p.scale, 1.0) << "drawn at its picture's size";
+    EXPECT_EQ(p.hp, -1);
+  }
+  // No parent or no such picture: nothing is placed.
+  struct Case {
+    int32_t parent, type;
+  };
+  for (const Case& c : {Case{-1, 0}, Case{ENEMY_COUNT, 0}, Case{0, -1}, Case{0, ENEMY_SHOT_IMAGE_COUNT}}) {
+    resetEnemyTable();
+    EXPECT_EQ(spawnEnemyShot(c.parent, c.type), -1) << c.parent << ", " << c.type;
+    EXPECT_EQ(enemies[0].state, 0);
+  }
+}
+
 TEST_F(EnemyBehaviour, WanderersSnapToTheWallAndBounce) {
   struct Case {
     int32_t type;

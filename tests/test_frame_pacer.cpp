@@ -39,6 +39,20 @@ TEST_F(FramePacerTest, GroupsOfSixtyFramesSpanOneSecond) {
   EXPECT_DOUBLE_EQ(framePacer.avgFrameMs, 1000.0 / 60.0);
 }
 
+TEST_F(FramePacerTest, TheFirstFrameStartsAtOnceWhateverTheClockSays) {
+  // Before any frame there is no grid to wait for. The clock counts from the kit's
+  // start, so the first frame comes at any reading, under a second too after a quick
+  // load (the headless clock starts at a second; it is set back for those).
+  for (int32_t startMs : {0, 1, 2, 300, 999, 1000, 5000}) {
+    freshWorld();
+    hlAdvanceClock(startMs - clockMs());
+    EXPECT_EQ(frameWaitMs(), 0) << "clock at " << startMs;
+    EXPECT_EQ(frame(0), 0) << "clock at " << startMs;
+    EXPECT_EQ(framePacer.groupStartMs, startMs);
+    EXPECT_EQ(frame(0), 16) << "the second frame is on the grid";
+  }
+}
+
 TEST_F(FramePacerTest, FramesEndOnTheGridTruncatedToWholeMilliseconds) {
   // Frame k of a group ends k * 1000/60 ms after the group's start, truncated toward
   // zero (16, 33, 50, 66, ...): rounding instead would give 17, 33, 50, 67, and the
@@ -110,4 +124,19 @@ TEST_F(FramePacerTest, LateFramesAreNotCaughtUp) {
   EXPECT_EQ(frame(0), 0);
   // Frame 3 is at 50 ms: the grid is ahead again.
   EXPECT_GT(frame(0), 0);
+}
+
+TEST_F(FramePacerTest, AFrameSleepsToItsGridTimeEvenForOneMillisecond) {
+  // The second frame of a group ends 16 ms after the first: whatever its work
+  // leaves of that is slept, to the last millisecond; a late frame sleeps nothing.
+  struct Case {
+    int32_t workMs, sleptMs;
+  };
+  for (const Case& c : {Case{0, 16}, Case{14, 2}, Case{15, 1}, Case{16, 0}, Case{17, 0}}) {
+    freshWorld();
+    frame(0);
+    const int32_t start = framePacer.groupStartMs;
+    EXPECT_EQ(frame(c.workMs), c.sleptMs) << "work " << c.workMs << " ms";
+    EXPECT_EQ(clockMs() - start, c.workMs > 16 ? c.workMs : 16) << "work " << c.workMs << " ms";
+  }
 }

@@ -51,11 +51,16 @@ TEST(GameClock, UpdateRules) {
       {"starts on the first update", 0, 0, 1, now + 180000, 0, 180000},
       {"counts down", now + 5000, 0, 1, now + 5000, 0, 5000},
       {"never below zero", now - 5000, 0, 1, now - 5000, 0, 0},
+      {"the last millisecond still counts", now + 1, 0, 1, now + 1, 0, 1},
+      {"zero at the deadline", now, 0, 1, now, 0, 0},
+      {"a millisecond past it", now - 1, 0, 1, now - 1, 0, 0},
       {"a stop is added on running again", now + 5000, now - 2000, 1, now + 7000, 0, 7000},
       {"stopping remembers the moment", now + 5000, 0, 0, now + 5000, now, 5000},
       {"stopped: frozen at the stop", now + 5000, now - 2000, 0, now + 5000, now - 2000, 7000},
       {"not started and stopped: nothing starts, shows zero", 0, 0, 0, 0, now, 0},
       {"stopped past its deadline shows zero", now - 3000, now - 2000, 0, now - 3000, now - 2000, 0},
+      {"stopped a millisecond before its deadline", now - 1999, now - 2000, 0, now - 1999, now - 2000, 1},
+      {"stopped at its deadline", now - 2000, now - 2000, 0, now - 2000, now - 2000, 0},
   };
   for (const Case& c : cases) {
     deadlineMs = c.deadline;

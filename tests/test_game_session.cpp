@@ -203,3 +203,20 @@ TEST(GameSessionRecording, ARecordingEndsWhenTheTitleShowsAgain) {
   EXPECT_LT(static_cast<int64_t>(r.masks.size()), quitAfter) << "the frames after the title are not";
   EXPECT_EQ(r.masks.back() & ESC, 0u);
 }
+
+TEST(GameSessionRecording, AKitThatCannotStartEndsTheSessionAtOnceWithTheFailureStatus) {
+  freshWorld();
+  hlFailInit(1);
+  const std::string p = tempPath("kakera_no_kit.replay");
+  std::remove(p.c_str());
+  SessionOptions options;
+  options.recordPath = p.c_str();
+  options.beforeFrame = [](int64_t) { ADD_FAILURE() << "no frame runs without a kit"; };
+  EXPECT_EQ(runSession(options), EXIT_FAILURE_STATUS);
+  hlFailInit(0);
+  EXPECT_EQ(hlPresentCount(), 0);
+  EXPECT_FALSE(lastSession.recordingWritten);
+  std::FILE* written = std::fopen(p.c_str(), "r");
+  EXPECT_EQ(written, nullptr) << "no recording written";
+  if (written) std::fclose(written);
+}

@@ -55,6 +55,25 @@ TEST(PauseMenu, OpeningStopsClockAndMusicAndDrawsTheMenu) {
     if (d.op == "fontDrawText" && d.colour == colRed) texts.push_back(d.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"PAUSE", "ゲームへ戻る", "  SPACEキー or 10ボタン", "タイトルへ戻る",
                                              "  Xキー or 2ボタン"}));
+  // The four lines of the box start at its left edge, one under the other.
+  struct Line {
+    const char* text;
+    int x, y;
+  };
+  const Line lines[] = {{"ゲームへ戻る", 370, 430},
+                        {"  SPACEキー or 10ボタン", 370, 470},
+                        {"タイトルへ戻る", 370, 510},
+                        {"  Xキー or 2ボタン", 370, 550}};
+  for (const Line& line : lines) {
+    int found = 0;
+    for (const HlDraw& d : hlDraws()) {
+      if (d.op != "fontDrawText" || d.colour != colRed || d.text != line.text) continue;
+      ++found;
+      EXPECT_EQ(d.a[0], line.x) << line.text;
+      EXPECT_EQ(d.a[1], line.y) << line.text;
+    }
+    EXPECT_EQ(found, 1) << line.text;
+  }
   int rects = 0;
   for (const HlDraw& d : hlDraws()) {
     if (d.op != "gfxRect") continue;

@@ -127,14 +127,22 @@ TEST_F(PlayerTest, KeptInsideTheField) {
 }
 
 TEST_F(PlayerTest, AgainstTheWallTiltStillClimbsToSix) {
-  player.x = 344;
-  const int expectedTilt[] = {1, 2, 3, 4, 5, 6, 6, 6};
-  const int expectedColumn[] = {0, 1, 1, 1, 1, 1, 1, 1};
-  for (int i = 0; i < 8; ++i) {
-    frame(BTN_LEFT);
-    EXPECT_DOUBLE_EQ(player.x, 344);
-    EXPECT_EQ(tilt, expectedTilt[i]) << "frame " << i;
-    EXPECT_EQ(drawnColumn(), expectedColumn[i]) << "frame " << i;
+  // Left tilts up to 6, right down to -6, each against its own wall.
+  struct Case {
+    uint32_t held;
+    double wallX;
+    int sign, column;  // the banking column
+  };
+  for (const Case& c : {Case{BTN_LEFT, PLAYER_MIN_X, 1, 1}, Case{BTN_RIGHT, PLAYER_MAX_X, -1, 2}}) {
+    tilt = 0;
+    player.x = c.wallX;
+    const int expectedTilt[] = {1, 2, 3, 4, 5, 6, 6, 6};
+    for (int i = 0; i < 8; ++i) {
+      frame(c.held);
+      EXPECT_DOUBLE_EQ(player.x, c.wallX);
+      EXPECT_EQ(tilt, c.sign * expectedTilt[i]) << "frame " << i;
+      EXPECT_EQ(drawnColumn(), i == 0 ? 0 : c.column) << "frame " << i;
+    }
   }
 }
 

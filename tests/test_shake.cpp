@@ -43,6 +43,30 @@ TEST_F(ShakeTest, PlayerHitRequestFrameByFrame) {
   EXPECT_EQ(s.panelOffsetX, 0.0);
 }
 
+TEST_F(ShakeTest, OneAxisShakesFrameByFrame) {
+  // Amplitude 10, 20 frames, one axis: the offset is +10 at framesLeft 20, -10 from
+  // 19 down to 11, +10 from 10 down to 1; the other axis stays still.
+  const double SIGN_BY_FRAMES_LEFT[21] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1};
+  struct Case {
+    uint32_t axis;
+    bool movesX, movesY;
+  };
+  for (const Case& c : {Case{SHAKE_AXIS_X, true, false}, Case{SHAKE_AXIS_Y, false, true}}) {
+    freshWorld();
+    shakeRequests[SHAKE_WORLD][0] = SHAKE_AMP_10 | SHAKE_FRAMES_20 | c.axis;
+    for (int32_t frames = 20; frames >= 1; --frames) {
+      updateShakes();
+      const double offset = 10 * SIGN_BY_FRAMES_LEFT[frames];
+      EXPECT_EQ(worldOffsetX(), c.movesX ? offset : 0.0) << "axis " << c.axis << ", framesLeft " << frames;
+      EXPECT_EQ(worldOffsetY(), c.movesY ? offset : 0.0) << "axis " << c.axis << ", framesLeft " << frames;
+      EXPECT_EQ(shakeRequests[SHAKE_WORLD][0], frames == 1 ? 0u : c.axis) << "framesLeft " << frames;
+    }
+    updateShakes();
+    EXPECT_EQ(worldOffsetX(), 0.0);
+    EXPECT_EQ(worldOffsetY(), 0.0);
+  }
+}
+
 TEST_F(ShakeTest, ANewRequestRestartsARunningShake) {
   shakeRequests[SHAKE_PANEL][0] = 0x411;
   for (int i = 0; i < 12; ++i) updateShakes();

@@ -280,6 +280,15 @@ TEST_F(ShotsTest, BurstIsDrawnFlashingThenPlainThenFading) {
       EXPECT_EQ(d.a[1], 400);
       EXPECT_DOUBLE_EQ(d.d[0], 1.3);
     }
+    // Whatever is drawn after the burst is drawn plainly: blending and tint put back.
+    gfxRect(0, 0, 8, 8, gfxColor(255, 255, 255), 1, 0);
+    ASSERT_EQ(hlDraws().back().op, "gfxRect");
+    const HlDraw& after = hlDraws().back();
+    EXPECT_EQ(after.blendMode, BLEND_NONE);
+    EXPECT_EQ(after.blendValue, 255);
+    EXPECT_EQ(after.tintR, 255);
+    EXPECT_EQ(after.tintG, 255);
+    EXPECT_EQ(after.tintB, 255);
   }
 }
 

@@ -144,8 +144,9 @@ TEST_F(PanelTest, EveryPanelTextInItsPlace) {
   const std::vector<HlDraw> title = drawsOf("gfxDrawImageStretched");
   ASSERT_EQ(title.size(), 1u);
   EXPECT_EQ(title[0].a[4], imgTitle);
-  EXPECT_EQ(title[0].a[0], 960);
-  EXPECT_EQ(title[0].a[3], 160);
+  const int titleBox[4] = {960, 0, 1280, 160};  // the right panel's top, stretched
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(title[0].a[k], titleBox[k]) << "corner coordinate " << k;
+  EXPECT_EQ(title[0].a[5], 1) << "drawn with its transparent colour";
 }
 
 TEST_F(PanelTest, ExperienceWiderThanEightDigitsAndNegative) {

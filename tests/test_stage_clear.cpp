@@ -367,17 +367,24 @@ TEST_F(AreaSelectTest, HeldDirectionsRepeatEveryTenFrames) {
 }
 
 TEST_F(AreaSelectTest, ConfirmChoosesTheRoute) {
+  // The area's number (stage / 10) moves the route up by that many places, the
+  // lower option by one more: after stage 5 the upper route keeps A.
   struct Case {
+    int32_t stage;
+    uint32_t from;
     int32_t cursor;
     uint32_t flags;
     char letter;
   };
-  const Case cases[] = {{0, 2, 'B'}, {1, 4, 'C'}};
+  const Case cases[] = {{12, 1, 0, 2, 'B'}, {12, 1, 1, 4, 'C'}, {5, 1, 0, 1, 'A'}, {5, 1, 1, 2, 'B'},
+                        {15, 2, 0, 4, 'C'}, {15, 2, 1, 8, 'D'}, {15, 1, 0, 2, 'B'}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.letter);
+    SCOPED_TRACE(testing::Message() << "stage " << c.stage << ", from " << c.from << ", cursor " << c.cursor);
     resetInput();
+    hlClearRecords();
+    stageNo = c.stage;
     gameState = STATE_AREA_SELECT;
-    areaFlags = 1;
+    areaFlags = c.from;
     areaCursor = c.cursor;
     stateFrame = 15;
     frame(0);
@@ -390,6 +397,7 @@ TEST_F(AreaSelectTest, ConfirmChoosesTheRoute) {
     // The screen still finishes drawing on the confirm frame.
     EXPECT_TRUE(drewText("Press  c Key  or  3 Button"));
     EXPECT_EQ(selectedFrame(), c.cursor);
+    EXPECT_TRUE(hlLog().empty()) << "a route shift in range says nothing";
   }
 }
 

@@ -1,6 +1,7 @@
 // Stage files: line k fills slot k, the per-type values, wanderers placed at
 // random, the clear count, broken files that are reported and skipped, and the
 // random dive goal that always stays in the field.
+#include <iterator>
 #include <string>
 
 #include "enemy/bosses.h"
@@ -106,6 +107,40 @@ TEST_F(StageFile, RecordsFillTheirSlotsWithThePerTypeValues) {
   EXPECT_EQ(0, enemies[5].state);
   EXPECT_EQ(4, enemiesToClear);  // the kind-2 line does not count
   EXPECT_TRUE(hlLog().empty());
+}
+
+TEST_F(StageFile, EveryPlacedTypeTakesItsRowOfTheRoster) {
+  // One line per placed type, in slots 0..7; the hit box also sets the outline the
+  // hit-box overlay draws, so a pixel more shows there even where the halves agree.
+  struct Row {
+    int32_t type, frames, hitW, hitH, hp;
+  };
+  const Row roster[] = {
+      {0, 2, 28, 42, 60},  {1, 2, 44, 42, 10}, {2, 1, 40, 42, 50}, {3, 1, 28, 40, 150},
+      {4, 2, 40, 20, 30},  {8, 2, 44, 42, 30}, {9, 2, 44, 42, 50}, {10, 2, 44, 42, 50},
+  };
+  std::string file;
+  for (const Row& r : roster) file += "1," + std::to_string(r.type) + ",100,100,10,0,1\n";
+  hlSetDataRoot(fixturePath("stage_empty").c_str());
+  hlServeFile("text/stageA1.csv", file.data(), file.size());
+  areaFlags = 1;
+  stageNo = 11;
+  ASSERT_EQ(0, loadStageFile());
+  hlServeFile(nullptr, nullptr, 0);
+  for (size_t k = 0; k < std::size(roster); ++k) {
+    const Row& r = roster[k];
+    const EnemySlot& e = enemies[k];
+    SCOPED_TRACE(testing::Message() << "type " << r.type);
+    int w = 0, h = 0;
+    gfxImageSize(imgEnemy[r.type], &w, &h);
+    EXPECT_EQ(e.type, r.type);
+    EXPECT_EQ(e.frames, r.frames);
+    EXPECT_EQ(e.frameW, w / r.frames);
+    EXPECT_EQ(e.hitW, r.hitW);
+    EXPECT_EQ(e.hitH, r.hitH);
+    EXPECT_EQ(e.hp, r.hp);
+  }
+  EXPECT_EQ(8, enemiesToClear);
 }
 
 TEST_F(StageFile, PerTypeTableMatchesTheEnemyRoster) {

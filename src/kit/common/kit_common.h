@@ -17,8 +17,9 @@ void kitRandSeed(uint64_t seed);
 
 // text with every line longer than columns characters (UTF-8 characters, not
 // bytes) broken at its last space within them, or cut where it has none (a long
-// path): what kitShowError shows. A message box is as wide as its longest line, and
-// KIT_MESSAGE_COLUMNS characters of the desktop's message font fit a 1024-pixel screen.
+// path): what kitShowError shows (nothing for no text or no columns). A message
+// box is as wide as its longest line, and KIT_MESSAGE_COLUMNS characters of the
+// desktop's message font fit a 1024-pixel screen.
 constexpr size_t KIT_MESSAGE_COLUMNS = 72;
 std::string kitWrapText(const char* text, size_t columns);
 
