@@ -171,8 +171,11 @@ TEST_F(DataFiles, StageFilesPlaceNoWandererThatSplits) {
     areaFlags = f.areaFlags;
     enemiesToClear = enemiesCleared = 0;
     ASSERT_EQ(loadStageFile(), 0);
-    for (const EnemySlot& e : enemies)
-      if (e.state != 0 && (e.type == 6 || e.type == 7)) EXPECT_EQ(e.kind, KIND_TARGET) << "wanderer type " << e.type;
+    for (const EnemySlot& e : enemies) {
+      if (e.state != 0 && (e.type == 6 || e.type == 7)) {
+        EXPECT_EQ(e.kind, KIND_TARGET) << "wanderer type " << e.type;
+      }
+    }
   }
 }
 
