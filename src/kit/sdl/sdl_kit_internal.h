@@ -101,6 +101,7 @@ void sdlSoundShutdown(); // releases every sound and closes the device
 void sdlSoundOpenElsewhere();
 bool sdlSoundOpenNow();  // loads the mixer and opens the device; false: sound off
 void sdlSoundSettle();   // waits for the device and shows its "Sound off" line, if any
+void sdlSoundOpenLate(); // a page: opens the device and decodes what was loaded before (else nothing)
 
 // Decodes a picture file (full path) into 32-bit ARGB; nullptr on failure, with the reason in *problem.
 SDL_Surface* sdlDecodeImage(const char* full, const char** problem);

@@ -13,7 +13,11 @@
 //
 // In a window the decoding thread loads the mixer library and opens the device
 // while the renderer starts (sdl_prefetch.cpp); the first sound call waits for it,
-// so no call made before the device is ready is lost.
+// so no call made before the device is ready is lost. A browser page has no second
+// thread: there the device opens after the title has been shown (sdlSoundOpenLate),
+// and until then a load keeps its file's path and the music asked for is remembered.
+// Making the page's audio context and decoding the effects take about half a second
+// of its one thread, and the browser holds sound until the first key press anyway.
 #include <SDL.h>
 
 #include <strings.h>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kit/common/kit_common.h"
@@ -42,9 +47,10 @@ struct Sound {
   int volume = FULL_VOLUME;
   uint64_t startedAt[MAX_BUFFERS] = {};
   double stoppedAt = -1.0;  // music: seconds where it was stopped, -1 none
+  std::string later;        // a page: the file, while the device opens later
 };
 
-enum class Device { Closed, Opening, Open };
+enum class Device { Closed, Opening, Later, Open };
 
 std::vector<Sound> sounds;
 Device device = Device::Closed;
@@ -53,6 +59,8 @@ bool openedElsewhere = false;
 char openProblem[1200] = "";  // the "Sound off" line, "" when the device opened
 int channelsInUse = 0;
 int currentMusic = 0;  // handle whose stream the mixer plays (or holds paused)
+// A page, before the device opened: the music last played (0: none) and how.
+int laterMusic = 0, laterMode = 0, laterFromStart = 0;
 uint64_t playCounter = 0;
 
 Sound* soundOf(int handle) {
@@ -167,6 +175,11 @@ bool deviceOpen() {
 }  // namespace
 
 void sdlSoundInit() {
+#ifdef __EMSCRIPTEN__
+  device = Device::Later;
+  laterMusic = 0;
+  return;
+#endif
   char problem[1200];
   bool opened = openDevice(problem, sizeof problem);
   deviceOpened(opened, problem);
@@ -184,6 +197,34 @@ bool sdlSoundOpenNow() {
 }
 
 void sdlSoundSettle() { deviceOpen(); }
+
+void sdlSoundOpenLate() {
+  if (device != Device::Later) return;
+  char problem[1200];
+  deviceOpened(openDevice(problem, sizeof problem), problem);
+  for (Sound& s : sounds) {
+    if (s.later.empty()) continue;
+    const std::string full = std::move(s.later);
+    s.later.clear();
+    if (device != Device::Open) {
+      s.silent = true;
+    } else if (isMusicFile(full.c_str())) {
+      s.music = sdlMixer.LoadMUS(full.c_str());
+      if (!s.music) message("Sound not loaded", full.c_str(), SDL_GetError());
+      s.silent = !s.music;
+    } else {
+      s.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
+      if (!s.chunk) message("Sound not loaded", full.c_str(), SDL_GetError());
+      s.silent = !s.chunk;
+      s.firstChannel = channelsInUse;
+      channelsInUse += s.buffers;
+      sdlMixer.AllocateChannels(channelsInUse);
+      for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+    }
+  }
+  if (laterMusic != 0) sndPlay(laterMusic, laterMode, laterFromStart);
+  laterMusic = 0;
+}
 
 void sdlSoundShutdown() {
   const bool audioOpen = deviceOpen();
@@ -229,14 +270,18 @@ int sndLoad(const char* path, int buffers) {
   Sound s;
   s.buffers = buffers < MAX_BUFFERS ? buffers : MAX_BUFFERS;
   if (!deviceOpen()) {
-    // No device: a file that is there gets a handle that does nothing.
+    // No device: a file that is there gets a handle that does nothing. A page keeps
+    // the file for the device that opens later.
     FILE* f = std::fopen(full, "rb");
     if (!f) {
       message("Sound not loaded", path, "no such file");
       return -1;
     }
     std::fclose(f);
-    s.silent = true;
+    if (device == Device::Later)
+      s.later = full;
+    else
+      s.silent = true;
   } else if (isMusicFile(path)) {
     s.music = sdlPrefetchTakeMusic(full);
     if (!s.music) s.music = sdlMixer.LoadMUS(full);
@@ -272,6 +317,11 @@ void sndSetVolume(int volume, int sound) {
 
 void sndPlay(int sound, int mode, int fromStart) {
   Sound* s = soundOf(sound);
+  if (s && device == Device::Later && isMusicFile(s->later.c_str())) {
+    laterMusic = sound;
+    laterMode = mode;
+    laterFromStart = fromStart;
+  }
   if (!s || !deviceOpen() || s->silent) return;
   int loops = mode == SND_LOOP ? -1 : 0;
   if (s->music) {
@@ -319,6 +369,7 @@ void sndPlay(int sound, int mode, int fromStart) {
 
 void sndStop(int sound) {
   Sound* s = soundOf(sound);
+  if (device == Device::Later && laterMusic == sound) laterMusic = 0;
   if (!s || !deviceOpen() || s->silent) return;
   if (s->music) {
     if (currentMusic == sound && sdlMixer.PlayingMusic() && !sdlMixer.PausedMusic()) {

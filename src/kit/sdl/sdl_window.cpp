@@ -692,7 +692,10 @@ void gfxPresent() {
     if (win.mode != SdlRendererMode::Offscreen) startPads();
   }
   // Off the way to the first frame, before the pictures are wanted in play.
-  if (win.presented == PLACE_ALL_AT_PRESENT) sdlDrawPlaceAll();
+  if (win.presented == PLACE_ALL_AT_PRESENT) {
+    sdlDrawPlaceAll();
+    sdlSoundOpenLate();  // a page: the sound too, after the title (sdl_sound.cpp)
+  }
 #ifndef __EMSCRIPTEN__
   // The decoding thread's scratch memory (compressed files, rows, sound being
   // converted) is free now but stays resident, as the trim threshold is high: give
