@@ -198,6 +198,30 @@ bool sdlSoundOpenNow() {
 
 void sdlSoundSettle() { deviceOpen(); }
 
+namespace {
+// Decodes the file at full into s with the device open (music streamed, effects in
+// full on channels of their own); false with the message, naming path, when it cannot.
+bool decodeSound(Sound& s, const char* full, const char* path) {
+  if (isMusicFile(path)) {
+    s.music = sdlPrefetchTakeMusic(full);
+    if (!s.music) s.music = sdlMixer.LoadMUS(full);
+    if (!s.music) message("Sound not loaded", path, SDL_GetError());
+    return s.music != nullptr;
+  }
+  s.chunk = sdlPrefetchTakeSound(full);
+  if (!s.chunk) s.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(full, "rb"), 1);
+  if (!s.chunk) {
+    message("Sound not loaded", path, SDL_GetError());
+    return false;
+  }
+  s.firstChannel = channelsInUse;
+  channelsInUse += s.buffers;
+  sdlMixer.AllocateChannels(channelsInUse);
+  for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+  return true;
+}
+}  // namespace
+
 void sdlSoundOpenLate() {
   if (device != Device::Later) return;
   char problem[1200];
@@ -206,21 +230,7 @@ void sdlSoundOpenLate() {
     if (s.later.empty()) continue;
     const std::string full = std::move(s.later);
     s.later.clear();
-    if (device != Device::Open) {
-      s.silent = true;
-    } else if (isMusicFile(full.c_str())) {
-      s.music = sdlMixer.LoadMUS(full.c_str());
-      if (!s.music) message("Sound not loaded", full.c_str(), SDL_GetError());
-      s.silent = !s.music;
-    } else {
-      s.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
-      if (!s.chunk) message("Sound not loaded", full.c_str(), SDL_GetError());
-      s.silent = !s.chunk;
-      s.firstChannel = channelsInUse;
-      channelsInUse += s.buffers;
-      sdlMixer.AllocateChannels(channelsInUse);
-      for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
-    }
+    s.silent = device != Device::Open || !decodeSound(s, full.c_str(), full.c_str());
   }
   if (laterMusic != 0) sndPlay(laterMusic, laterMode, laterFromStart);
   laterMusic = 0;
@@ -282,24 +292,8 @@ int sndLoad(const char* path, int buffers) {
       s.later = full;
     else
       s.silent = true;
-  } else if (isMusicFile(path)) {
-    s.music = sdlPrefetchTakeMusic(full);
-    if (!s.music) s.music = sdlMixer.LoadMUS(full);
-    if (!s.music) {
-      message("Sound not loaded", path, SDL_GetError());
-      return -1;
-    }
-  } else {
-    s.chunk = sdlPrefetchTakeSound(full);
-    if (!s.chunk) s.chunk = sdlMixer.LoadWAV_RW(SDL_RWFromFile(full, "rb"), 1);
-    if (!s.chunk) {
-      message("Sound not loaded", path, SDL_GetError());
-      return -1;
-    }
-    s.firstChannel = channelsInUse;
-    channelsInUse += s.buffers;
-    sdlMixer.AllocateChannels(channelsInUse);
-    for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+  } else if (!decodeSound(s, full, path)) {
+    return -1;
   }
   sounds.push_back(s);
   return static_cast<int>(sounds.size());
