@@ -117,11 +117,13 @@ test-web: web
 # The crowded boss frame in headless Chromium (software WebGL), 600 frames of the kit
 # interleaved with 600 of the plain replay: one line. The build's output goes to
 # $(WEB_BUILD)/bench-web-build.log, the frame times to $(WEB_BUILD)/bench-web.json.
+# WEB_RENDERER=software times SDL's software renderer instead of WebGL.
+WEB_RENDERER ?= accelerated
 bench-web:
 	@mkdir -p $(WEB_BUILD)
 	@$(MAKE) --no-print-directory web WEB_BUILD=$(WEB_BUILD) WEB_LIBS=$(WEB_LIBS) >$(WEB_BUILD)/bench-web-build.log 2>&1 \
 		|| { tail -n 40 $(WEB_BUILD)/bench-web-build.log; exit 1; }
-	@python3 scripts/web/bench_web.py $(WEB_BUILD)/bench-site --json $(WEB_BUILD)/bench-web.json
+	@python3 scripts/web/bench_web.py $(WEB_BUILD)/bench-site --renderer $(WEB_RENDERER) --json $(WEB_BUILD)/bench-web.json
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

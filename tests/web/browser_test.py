@@ -16,6 +16,7 @@ Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kaker
 import base64
 import contextlib
 import functools
+import glob
 import gzip
 import http.server
 import json
@@ -307,6 +308,36 @@ def console_errors(devtools):
 GAME_STARTED = "document.getElementById('message').hidden && typeof Module !== 'undefined' && Module.calledRun === true"
 
 
+def browser_cpu_s(profile):
+    """CPU seconds used so far by the browser started with this profile, all its processes."""
+    total = 0
+    for stat in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(os.path.join(os.path.dirname(stat), "cmdline"), "rb") as f:
+                if profile.encode() not in f.read():
+                    continue
+            with open(stat) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            continue
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def wait_until_quiet(profile, timeout_s=10.0):
+    """Waits until the browser has finished starting: its processes used under a tenth of
+    a core over half a second (or timeout_s passed). A player's browser is running
+    before the page is asked for, so its own start-up is not the page's."""
+    end = time.monotonic() + timeout_s
+    before = browser_cpu_s(profile)
+    while time.monotonic() < end:
+        time.sleep(0.5)
+        now = browser_cpu_s(profile)
+        if now - before < 0.05:
+            return
+        before = now
+
+
 @contextlib.contextmanager
 def browser_page(folder, page="index.html", ready=GAME_STARTED, timeout_s=120, query=""):
     """The page served from 127.0.0.1 and opened in headless Chromium (with query after its
@@ -322,6 +353,7 @@ def browser_page(folder, page="index.html", ready=GAME_STARTED, timeout_s=120, q
         for domain in ("Runtime", "Log", "Page", "Performance"):
             dt.call(f"{domain}.enable")
         dt.call("Emulation.setDeviceMetricsOverride", width=WIDTH, height=HEIGHT, deviceScaleFactor=1, mobile=False)
+        wait_until_quiet(profile)
         dt.call("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/{page}{query}")
         wait_for(f"{page} to be ready", lambda: dt.evaluate(ready), timeout_s)
         yield dt
@@ -369,6 +401,11 @@ def run(folder):
               f" load {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
         if os.environ.get("KAKERA_WEB_START_STRICT") == "1":
             check(met, f"the title shows within {TITLE_GOAL_MS} ms")
+        # This browser's WebGL is SwiftShader, on the processor: the game draws this first
+        # load through WebGL and the page remembers to use the software renderer next time.
+        check(dt.evaluate("Module.kakeraRenderer") == "accelerated", "the first load draws through WebGL")
+        check("software" in (dt.evaluate("localStorage.getItem('kakera.renderer')") or ""),
+              "WebGL in software: the page remembers the software renderer for its next loads")
         time.sleep(1.0)  # the title takes Space after its first half second
 
         # Space starts a stage: the side panels and the fighter replace the title.
@@ -407,9 +444,26 @@ def run(folder):
         errors = console_errors(dt)
         check(not errors, "the console shows no errors" + ("" if not errors else ": " + " | ".join(errors[:10])))
 
+        # Loaded again, the game draws with SDL's software renderer, the title as before.
+        dt.call("Page.reload")
+        wait_for("the reloaded game", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
+        wait_for("the title drawn by the software renderer", title_shown, 60)
+        check(dt.evaluate("Module.kakeraRenderer") == "software", "the next load draws with the software renderer")
+        title_ms = dt.evaluate("Module.kakeraTitleMs")
+        print(f"measured: loaded again, the title shows {title_ms:.0f} ms after the page began loading"
+              f" (load {os.getloadavg()[0]:.1f})")
+        title = dt.screenshot()
+        time.sleep(1.0)
+        dt.key(" ", "Space", 32)
+        time.sleep(2.0)
+        share = changed_share(title, dt.screenshot())
+        check(share > 0.05, f"with the software renderer Space starts a stage too ({share:.1%} of the picture changes)")
+
     # In English: the game was given --lang en, and its caption (the page's title) is the English one.
-    with browser_page(folder, query="?lang=en") as dt:
+    # Asked for the software renderer by name, it uses it from the first load.
+    with browser_page(folder, query="?lang=en&renderer=software") as dt:
         wait_for("the English caption", lambda: dt.evaluate("document.title") == TITLE_EN, 30)
+        check(dt.evaluate("Module.kakeraRenderer") == "software", "?renderer=software chooses the software renderer")
         check(dt.evaluate("document.documentElement.lang") == "en", "the English page says it is in English")
         check(dt.evaluate("document.getElementById('language').getAttribute('href')") == "?lang=ja",
               "the English page links back to the game in Japanese")
@@ -424,8 +478,15 @@ def run_crowded_scene(bench_folder):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web"))
     import bench_web
     frames = 4
-    result = bench_web.run_bench(bench_folder, frames=frames, warm_up=1)
-    print(f"the crowded scene once: {result['line']}")
+    for renderer in ("accelerated", "software"):
+        check_crowded_scene(bench_web.run_bench(bench_folder, frames=frames, warm_up=1, renderer=renderer),
+                            frames, renderer)
+
+
+def check_crowded_scene(result, frames, renderer):
+    print(f"the crowded scene once ({renderer}): {result['line']}")
+    check(result["renderer"] == ("software" if renderer == "software" else "opengles2"),
+          f"the scene drew with the renderer asked for ({result['renderer']})")
     m = re.fullmatch(BENCH_LINE, result["line"])
     check(m is not None and int(m.group(1)) == frames, "the benchmark prints its one line, of the frames asked for")
     check(result["enemies"] == CROWDED_ENEMIES and result["shots"] == CROWDED_SHOTS,

@@ -52,6 +52,7 @@ struct Window {
   bool modeForced = false;
   SdlRendererMode requestedMode = SdlRendererMode::Accelerated;
   SdlRendererMode mode = SdlRendererMode::Accelerated;
+  bool askWebGl = false;  // the page: ask whether WebGL runs on the processor
   bool started = false;
   SDL_Window* window = nullptr;
   SDL_Surface* offscreen = nullptr;  // the picture of the off-screen renderer
@@ -285,9 +286,11 @@ bool videoDriverIs(const char* name) {
 
 // SDL's software renderer shows its picture through an OpenGL texture when it can,
 // which brings the whole of OpenGL back; on X11 the picture goes to the window as it
-// is. A default only: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+// is, and on the page to a 2D canvas. A default only: SDL_FRAMEBUFFER_ACCELERATION in
+// the environment still decides.
 void showSoftwareFramesWithoutOpenGl() {
-  if (videoDriverIs("x11")) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (videoDriverIs("x11") || videoDriverIs("emscripten"))
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 // The window's renderer: the accelerated one, else the software one, with one line on
@@ -343,6 +346,20 @@ bool noDisplayForTheWindow() {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+#ifdef __EMSCRIPTEN__
+// Whether the page's WebGL (the context SDL just made) draws on the processor:
+// Chromium's SwiftShader, Mesa's llvmpipe or softpipe. The browser names its renderer
+// only through the debugging extension; without it the answer is no.
+bool webGlRunsInSoftware() {
+  return EM_ASM_INT({
+           const gl = typeof GLctx !== "undefined" ? GLctx : null;
+           const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+           const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+           return /swiftshader|llvmpipe|softpipe/i.test(name) ? 1 : 0;
+         }) != 0;
+}
+#endif
+
 bool createRenderer() {
   if (win.mode == SdlRendererMode::Offscreen) {
     win.offscreen = SDL_CreateRGBSurfaceWithFormat(0, win.logicalW, win.logicalH, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -358,6 +375,18 @@ bool createRenderer() {
     return false;
   }
   sdlRenderer = createWindowRenderer();
+#ifdef __EMSCRIPTEN__
+  // On a page whose WebGL runs on the processor, SDL's software renderer draws the
+  // crowded frames in about half the time (docs/performance.md). The context just made
+  // tells, at no cost; the page remembers it for its next loads (Module.onWebGlInSoftware),
+  // because changing renderers now would cost the title the start of a second one.
+  if (sdlRenderer) {
+    const bool software = win.mode == SdlRendererMode::Software;
+    if (!software && win.askWebGl && webGlRunsInSoftware())
+      EM_ASM({ if (Module.onWebGlInSoftware) Module.onWebGlInSoftware(); });
+    EM_ASM({ Module.kakeraRenderer = UTF8ToString($0); }, software ? "software" : "accelerated");
+  }
+#endif
   if (!sdlRenderer) return false;
   SDL_RenderSetLogicalSize(sdlRenderer, win.logicalW, win.logicalH);
   setIcon();
@@ -554,6 +583,9 @@ int kitInit() {
   if (!modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer) &&
       videoDriverIs("x11") && !graphicsDeviceFound())
     win.mode = SdlRendererMode::Software;
+#ifdef __EMSCRIPTEN__
+  win.askWebGl = !modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer);
+#endif
   // Game pads: a window starts them after its first frame (reading the controller
   // database and looking for devices is a few milliseconds of the start-up); pads
   // plugged in already then arrive as plugged in, before the title takes input.
