@@ -286,11 +286,9 @@ bool videoDriverIs(const char* name) {
 
 // SDL's software renderer shows its picture through an OpenGL texture when it can,
 // which brings the whole of OpenGL back; on X11 the picture goes to the window as it
-// is, and on the page to a 2D canvas. A default only: SDL_FRAMEBUFFER_ACCELERATION in
-// the environment still decides.
+// is. A default only: SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
 void showSoftwareFramesWithoutOpenGl() {
-  if (videoDriverIs("x11") || videoDriverIs("emscripten"))
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  if (videoDriverIs("x11")) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
 }
 
 // The window's renderer: the accelerated one, else the software one, with one line on
