@@ -4,11 +4,14 @@ headless Chromium through its DevTools protocol (a websocket, Python's standard
 library only) and checks what a player sees: the title appears, Space starts a stage
 (the picture changes), the pause menu opens (the picture holds still, the menu shows)
 and closes again, Esc ends the game with "the game stopped" on the page and status 0,
-and the console shows no errors. Opened with ?lang=en, the game runs with its texts
-in English (its caption, which becomes the page's title, says so) and the page
-links back to Japanese. It also reports how long the page takes from its
-request to the title. With --bench, the crowded boss frame's benchmark page (make
-bench-web) runs its scene for a few frames, so that it cannot rot.
+and the console shows no errors. This browser's WebGL is SwiftShader: the first load
+draws through WebGL and the page remembers to use SDL's software renderer, which the
+reload then draws the title and a stage with. Opened with ?lang=en, the game runs with
+its texts in English (its caption, which becomes the page's title, says so) and the
+page links back to Japanese. It also reports how long the page takes from its request
+to the title, asked for once the browser has finished starting. With --bench, the
+crowded boss frame's benchmark page (make bench-web) runs its scene for a few frames
+with each renderer, so that it cannot rot.
 
 Usage: browser_test.py <folder holding index.html, kakera.js, kakera.wasm, kakera.data>
                        [--bench <folder holding bench.html, kakera_bench.*>]
