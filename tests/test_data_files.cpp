@@ -3,6 +3,7 @@
 // holds what the game needs from it: stages that can be cleared, bosses that
 // count once, a lottery whose pools are full and never pays out the ids that turn
 // experience-sized amounts into seconds.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "enemy/rewards.h"
 #include "enemy/stage_file.h"
 #include "flow/game_state.h"
+#include "main/frame_loop.h"
 #include "support/test_support.h"
 
 namespace {
@@ -210,4 +212,34 @@ TEST_F(DataFiles, TheLotteryPaysOutTimePenaltiesInBothAreas) {
   }
   EXPECT_GT(penaltyWeight[1], 0);
   EXPECT_GT(penaltyWeight[2], 0);
+}
+
+// Stage 15 is the climax of area 1: the boss circles so high that its core is
+// out of every shot's reach over part of its circle and in reach over another,
+// so the fight is a run of openings (never none: the stage could not be
+// cleared; never all the circle: the fight is short again), and the three-way
+// spread leaving the core stays far above the fighter's line.
+TEST_F(DataFiles, TheStage15CoreSwingsInAndOutOfReachFarAboveTheFighter) {
+  constexpr double SHOTS_VANISH_Y = -100;  // a fighter's shot is gone above this line
+  constexpr double FIGHTER_LINE_Y = 660;
+  constexpr double SPREAD_CLEARANCE = 400;
+  resetEnemyTable();
+  stageNo = 15;
+  areaFlags = 1;
+  ASSERT_EQ(loadBossFile(), 0);
+  int inReach = 0, outOfReach = 0;
+  double lowest = -1e9;
+  constexpr int FRAMES = 80 + 360;  // the descent, then one whole circle at its starting pace
+  for (stateFrame = 1; stateFrame <= FRAMES; ++stateFrame) {
+    updateBoss15();
+    const EnemySlot& core = enemies[1];
+    ASSERT_EQ(core.type, BOSS_CORE);
+    if (stateFrame <= 80) continue;
+    lowest = std::max(lowest, core.y);
+    if (core.y + core.hitH * 0.5 > SHOTS_VANISH_Y) ++inReach;
+    else ++outOfReach;
+  }
+  EXPECT_GT(inReach, 360 / 4) << "the core must come into reach for a good part of its circle";
+  EXPECT_GT(outOfReach, 360 / 4) << "the core must leave the shots' reach for a good part of its circle";
+  EXPECT_LT(lowest, FIGHTER_LINE_Y - SPREAD_CLEARANCE) << "the spread would leave too close above the fighter";
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t SPACE = PAD_BUTTON_1 << 9;
 constexpr uint32_t ESC = PAD_BUTTON_1 << 8;
 constexpr uint32_t BUTTON_4 = PAD_BUTTON_1 << 3;
-constexpr int64_t PAUSE_AT_UPDATE = 600;    // well into the first stage
+constexpr int64_t PAUSE_AT_UPDATE = 300;    // well into the first stage (it lasts about 600 updates)
 constexpr int64_t FOCUS_LOST_AT_UPDATE = 1000;
 constexpr int64_t QUIT_AT_UPDATE = 1400;
 

@@ -62,19 +62,25 @@ def spread(n, left=60, right=580):
 # whoever plays. It is a light enemy, one or two hits, so a slow shooter does not
 # lose much more than a quick one on it. Stage lengths thus rise on a timed
 # schedule, and the seconds a player loses beyond it are the ones he loses to
-# collisions: a quicker killer cannot shorten a stage below its schedule.
+# collisions: a quicker killer cannot shorten a stage below its schedule. The
+# area-1 schedule is short (stages of 11 to 16 seconds) so that the stage-15
+# boss, which takes 15 to 25 seconds, is the longest fight of the area.
 LATE_Y = -200
-LATE_HOLD_A = {2: 840, 3: 1020, 4: 1140}
+LATE_HOLD_A = {2: 660, 3: 740, 4: 850}
 # Small wanderers (they do not split) per stage: they bounce off shots, enemies
-# and walls, so they surprise a practised player about as often as a new one.
-WANDERERS = {"A3": 1, "A4": 1, "B1": 1, "B2": 1, "B3": 2, "B4": 2, "C1": 2, "C2": 2, "C3": 2, "C4": 3}
+# and walls, and a new player meets them about twice as often as a practised
+# one, so there are few: one in most stages from 14 on, two in the lower
+# route's stages 23 and 24.
+WANDERERS = {"A3": 0, "A4": 1, "B1": 0, "B2": 1, "B3": 1, "B4": 1, "C1": 1, "C2": 1, "C3": 2, "C4": 2}
 
 
 def stage_a1():
-    """Plain enemies only: a row to shoot at, then a pair diving in from above."""
+    """Plain enemies only: a row to shoot at, then a pair below it that sways
+    longer (a first dive met by a new player cost him ten seconds in the first
+    stage of the game)."""
     s = Stage()
     s.row(PLAIN, spread(4, 160, 480), 110, 300, COMMON, step=30)
-    s.row(PLAIN, [200, 440], -80, 360, COMMON)
+    s.row(PLAIN, [200, 440], 170, 480, COMMON)
     return s
 
 
@@ -92,8 +98,8 @@ def stage_a3():
     """The spinner joins (it stops on its way down and fires a ring), and the flat one."""
     s = Stage()
     s.row(PLAIN, spread(4, 100, 540), 90, 420, COMMON, step=30)
-    s.row(SPINNER, [320], 150, 480, ELITE)
-    s.row(FLAT, [160, 480], 200, 540, STURDY)
+    s.row(SPINNER, [320], 150, 540, ELITE)
+    s.row(FLAT, [160, 480], 200, 600, STURDY)
     s.row(PLAIN, [480], LATE_Y, LATE_HOLD_A[3], COMMON)
     s.wanderers(SMALL_W, WANDERERS['A3'])
     return s
@@ -119,14 +125,21 @@ def stage_a4():
 
 # The first boss: a body that circles with its core in a cup of five shields:
 # above, both sides and the two lower corners. Only from below, under the core,
-# do shots get through.
-BOSS_A5_HP = 35
+# do shots get through. It is the climax of area 1: it circles so high that the
+# core is out of every shot's reach over the upper half of its circle, so the
+# fight is a run of openings, each as the core swings down, and lasts longer
+# than any stage before it for a quick and a slow killer alike (the openings
+# set its pace more than the weapons do).
+BOSS_A5_HP = 50
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
-    # body (picture 0); the hp that counts is the core's. It starts high enough
-    # that its circle keeps the core (and the spread leaving it) about 300
-    # pixels above the fighter's line.
-    (1, 0, 320, -470, 200, 160, 0, BOSS_A5_HP, 1),
+    # body (picture 0); the hp that counts is the core's. After its descent it
+    # circles between 320 pixels above the screen and 80 below its top edge, so
+    # the spread leaving the core starts at least 500 pixels above the
+    # fighter's line. (Higher, the core barely dips into reach and a slow
+    # killer takes three times as long as a quick one; lower, it is in reach
+    # most of the time and the fight is short again.)
+    (1, 0, 320, -720, 200, 160, 0, BOSS_A5_HP, 1),
     (1, 98, 110, 88, 64, 56, 0, BOSS_A5_HP, 1),     # core in the middle of the body; the spread leaves from here
     (1, 99, 110, 48, 104, 20, 0, BOSS_A5_HP, 1),    # shield above
     (1, 99, 66, 94, 20, 80, 0, BOSS_A5_HP, 1),      # shield left
@@ -142,7 +155,7 @@ BOSS_A5 = [
 
 # The last wave of each stage waits out of reach as in area 1; its hold rises
 # from stage to stage: the clock presses harder as the area goes on.
-LATE_HOLD = {1: 900, 2: 1080, 3: 1200, 4: 1470}
+LATE_HOLD = {1: 915, 2: 1095, 3: 1215, 4: 1485}
 
 
 def stage_b1():
@@ -170,13 +183,13 @@ def stage_b2():
 
 
 def stage_b3():
-    """New: the heavy one, a wedge of flat ones, and two spinners at once."""
+    """New: the heavy one and a wedge of flat ones; a spinner off to the side."""
     s = Stage()
     s.row(PLAIN, spread(6, 60, 580), 80, 300, COMMON, step=15)
     for x, y in ((320, 120), (240, 150), (400, 150), (160, 180), (480, 180)):  # a wedge
         s.add(FLAT, x, y, 300 + (y - 120) * 2, STURDY)
     s.row(HEAVY, [320], 200, 600, STURDY)
-    s.row(SPINNER, [120, 520], 110, 600, ELITE)
+    s.row(SPINNER, [520], 110, 600, ELITE)
     s.row(PLAIN_B, [160, 480], -120, 540, JACKPOT)
     s.row(PLAIN, [240, 400], LATE_Y, LATE_HOLD[3], COMMON)
     s.wanderers(SMALL_W, WANDERERS['B3'])
