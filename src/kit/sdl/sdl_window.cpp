@@ -265,10 +265,8 @@ bool rendererIsSoftware(const SDL_RendererInfo& info) {
 // X11 with no device, a window the player starts draws with the software renderer.
 std::string deviceFolder = "/dev";  // sdlKitSetDeviceFolder
 
+#ifndef __EMSCRIPTEN__
 bool graphicsDeviceFound() {
-#ifdef __EMSCRIPTEN__
-  return true;
-#else
   bool found = false;
   if (DIR* dri = opendir((deviceFolder + "/dri").c_str())) {
     while (const dirent* e = readdir(dri))
@@ -276,8 +274,8 @@ bool graphicsDeviceFound() {
     closedir(dri);
   }
   return found || access((deviceFolder + "/nvidia0").c_str(), F_OK) == 0;  // NVIDIA's own driver
-#endif
 }
+#endif
 
 bool videoDriverIs(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -340,8 +338,7 @@ bool noDisplayForTheWindow() {
   if (win.mode == SdlRendererMode::Offscreen) return false;
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (asked && *asked) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return videoDriverIs("offscreen") || videoDriverIs("dummy");
 }
 
 #ifdef __EMSCRIPTEN__
@@ -577,12 +574,14 @@ int kitInit() {
     SDL_Quit();
     return -1;
   }
-  const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);  // SDL_RENDER_DRIVER: SDL chooses
-  if (!modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer) &&
-      videoDriverIs("x11") && !graphicsDeviceFound())
-    win.mode = SdlRendererMode::Software;
+  // Nobody chose the renderer (SDL_RENDER_DRIVER leaves it to SDL): the machine does.
+  const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool machineChooses =
+      !modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer);
 #ifdef __EMSCRIPTEN__
-  win.askWebGl = !modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer);
+  win.askWebGl = machineChooses;
+#else
+  if (machineChooses && videoDriverIs("x11") && !graphicsDeviceFound()) win.mode = SdlRendererMode::Software;
 #endif
   // Game pads: a window starts them after its first frame (reading the controller
   // database and looking for devices is a few milliseconds of the start-up); pads
