@@ -184,6 +184,54 @@ TEST(ModelledPlayer, CorrectsItsAimWhenItSeesItsShotsMiss) {
   }
 }
 
+// A large wanderer rests close above the fighter, in the line of his shots. A
+// player who knows that it breaks into four (the skilled one from the start,
+// the novice once he has seen a wanderer split) keeps out from under it, where
+// the pieces would fly; one who has never seen a split stays under his target.
+TEST(ModelledPlayer, KeepsOutFromUnderAWandererThatSplitsOnceItKnows) {
+  struct Case {
+    const char* name;
+    bool knowsFromTheStart;
+    bool seesASplitFirst;
+    bool keepsOut;
+  };
+  const Case cases[] = {{"knows from the start", true, false, true},
+                        {"learns from a split he saw", false, true, true},
+                        {"has never seen one", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::PersonLimits limits = sim::NOVICE_LIMITS;
+    limits.aimErrorPx = 0;
+    limits.foreseesSplits = c.knowsFromTheStart;
+    auto p = std::make_unique<sim::ModelledPlayer>(limits, 7, 'C');
+    auto view = std::make_unique<sim::ScreenView>();
+    double x = 640;
+    // A second of a medium wanderer far off to the left, which then (or never)
+    // breaks into two small ones where it was.
+    for (int f = 0; f < 120; ++f) {
+      *view = playView(x, false, 0, 0);
+      view->stage = 25;
+      if (f < 60 || !c.seesASplitFirst) {
+        view->sprites[view->spriteCount++] = {20, sim::LOOK_WANDERER, 6, 380, 150 + f * 0.5, 64, 64, false};
+      } else {
+        view->sprites[view->spriteCount++] = {21, sim::LOOK_WANDERER, 5, 360, 120 + f * 0.5, 32, 32, false};
+        view->sprites[view->spriteCount++] = {22, sim::LOOK_WANDERER, 5, 400, 120 + f * 0.5, 32, 32, false};
+      }
+      x = moved(x, p->next(*view));
+    }
+    x = 640;
+    // Then the large one, resting 110 pixels above him.
+    for (int f = 0; f < 90; ++f) {
+      *view = playView(x, false, 0, 0);
+      view->stage = 25;
+      view->sprites[view->spriteCount++] = {30, sim::LOOK_WANDERER, 7, 640, 520, 96, 96, false};
+      x = moved(x, p->next(*view));
+    }
+    if (c.keepsOut) EXPECT_GT(std::fabs(x - 640), 70.0) << "the pieces would land on him";
+    else EXPECT_LT(std::fabs(x - 640), 20.0) << "he knows nothing of the pieces, and his target is there";
+  }
+}
+
 sim::GameResult playGame(int input, uint64_t seed, char route, int64_t maxFrames) {
   sim::SimConfig cfg;
   cfg.seed = seed;

@@ -59,8 +59,10 @@ def spread(n, left=60, right=580):
 # The last enemy of a stage waits above the screen out of reach of every shot
 # (shots vanish 100 pixels above the field; its sway stays above that), so no
 # weapon kills it before it shows: its hold sets the shortest the stage can last,
-# whoever plays. It is a light enemy, one or two hits, so a slow shooter does not
-# lose much more than a quick one on it. Stage lengths thus rise on a timed
+# whoever plays. It is a light enemy, the plain kind of ten hit points (one or
+# two hits of any weapon; the sturdier plain kind, thirty, cost a new player's
+# first weapons a second or two more in each stage of area 2), so a slow
+# shooter does not lose much more than a quick one on it. Stage lengths thus rise on a timed
 # schedule, and the seconds a player loses beyond it are the ones he loses to
 # collisions: a quicker killer cannot shorten a stage below its schedule. The
 # area-1 schedule is short (stages of 11 to 16 seconds) so that the stage-15
@@ -170,10 +172,12 @@ def stage_b1():
 
 
 def stage_b2():
-    """New: the armoured ones, and a column diving in one after another."""
+    """New: the armoured ones, and a column diving in one after another. The row
+    and the armoured pair sway seven seconds, long enough for a new player's
+    first weapons to shoot most of them before they dive."""
     s = Stage()
-    s.row(PLAIN_B, spread(5, 60, 580), 90, 300, COMMON, step=20)
-    s.row(ARMOURED, [160, 480], 170, 300, STURDY)
+    s.row(PLAIN_B, spread(5, 60, 580), 90, 420, COMMON, step=20)
+    s.row(ARMOURED, [160, 480], 170, 420, STURDY)
     for k in range(3):  # a column: one enemy every half second down the same lane
         s.add(PLAIN, 320, -80 - 40 * k, 300 + 30 * k, FODDER)
     s.row(FLAT, [120, 520], -100, 600, STURDY)
@@ -183,13 +187,13 @@ def stage_b2():
 
 
 def stage_b3():
-    """New: the heavy one and a wedge of flat ones; a spinner off to the side."""
+    """New: the heavy one and a wedge of flat ones. No spinner: its rings, met
+    with the wedge diving, were a new player's most common collision here."""
     s = Stage()
-    s.row(PLAIN, spread(6, 60, 580), 80, 300, COMMON, step=15)
+    s.row(PLAIN, spread(6, 60, 580), 80, 420, COMMON, step=15)
     for x, y in ((320, 120), (240, 150), (400, 150), (160, 180), (480, 180)):  # a wedge
-        s.add(FLAT, x, y, 300 + (y - 120) * 2, STURDY)
+        s.add(FLAT, x, y, 420 + (y - 120) * 2, STURDY)
     s.row(HEAVY, [320], 200, 600, STURDY)
-    s.row(SPINNER, [520], 110, 600, ELITE)
     s.row(PLAIN_B, [160, 480], -120, 540, JACKPOT)
     s.row(PLAIN, [240, 400], LATE_Y, LATE_HOLD[3], COMMON)
     s.wanderers(SMALL_W, WANDERERS['B3'])
@@ -202,13 +206,13 @@ def stage_b4():
     a target it does not split (four medium ones born beside the fighter could
     not be dodged; the final bosses' large wanderers still split)."""
     s = Stage()
-    s.row(PLAIN_B, spread(6, 60, 580), 80, 300, COMMON, step=15)
+    s.row(PLAIN_B, spread(6, 60, 580), 80, 480, COMMON, step=15)
     s.row(SPINNER, [320], 130, 480, ELITE)
-    s.row(HEAVY_B, [160, 480], 170, 360, STURDY)
+    s.row(HEAVY_B, [160, 480], 170, 480, STURDY)
     s.row(FLAT, spread(4, 100, 540), -80, 480, STURDY, step=30)
     s.row(CHASER, [320], 140, 900, ELITE)
     s.row(PLAIN_B, [80, 560], -140, 600, COMMON, step=20)
-    s.row(PLAIN_B, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
+    s.row(PLAIN, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
     s.wanderers(LARGE_W, 1, kind=TARGET)
     s.wanderers(SMALL_W, WANDERERS['B4'])
     return s
@@ -229,7 +233,7 @@ def stage_c1():
     s = Stage()
     s.row(HEAVY, spread(3, 140, 500), 110, 420, STURDY, step=60)
     s.row(ARMOURED, [240, 400], -80, 480, STURDY)
-    s.row(PLAIN_B, [160], LATE_Y, LATE_HOLD[1], ELITE)
+    s.row(PLAIN, [160], LATE_Y, LATE_HOLD[1], ELITE)
     s.wanderers(SMALL_W, WANDERERS['C1'])
     return s
 
@@ -238,7 +242,7 @@ def stage_c2():
     s = Stage()
     s.row(HEAVY_B, [200, 440], 100, 300, STURDY, step=60)
     s.row(ARMOURED, [120, 520], -80, 480, STURDY)
-    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[2], STURDY)
+    s.row(PLAIN, [240, 400], LATE_Y, LATE_HOLD[2], STURDY)
     s.wanderers(SMALL_W, WANDERERS['C2'])
     return s
 
@@ -249,7 +253,7 @@ def stage_c3():
     s.row(SPINNER, [320], 140, 360, ELITE)
     s.row(HEAVY_B, [120], -100, 600, ELITE)
     s.row(HEAVY_B, [520], -80, 480, ELITE)
-    s.row(PLAIN_B, [240, 400], LATE_Y, LATE_HOLD[3], STURDY)
+    s.row(PLAIN, [240, 400], LATE_Y, LATE_HOLD[3], STURDY)
     s.wanderers(MEDIUM_W, 1, kind=TARGET)  # a target, like stage 24's large one: no split
     s.wanderers(SMALL_W, WANDERERS['C3'])
     return s
@@ -257,12 +261,12 @@ def stage_c3():
 
 def stage_c4():
     s = Stage()
-    s.row(HEAVY_B, spread(3, 140, 500), 100, 240, STURDY, step=60)
+    s.row(HEAVY_B, spread(3, 140, 500), 100, 420, STURDY, step=60)
     s.row(CHASER, [440], 160, 900, ELITE)
-    s.row(HEAVY, [200], 160, 420, STURDY)
+    s.row(HEAVY, [200], 160, 540, STURDY)
     s.row(SPINNER, [320], -80, 480, ELITE)
     s.row(HEAVY_B, [120], -100, 600, STURDY)
-    s.row(PLAIN_B, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
+    s.row(PLAIN, [520], LATE_Y, LATE_HOLD[4], JACKPOT)
     s.wanderers(SMALL_W, WANDERERS['C4'])
     return s
 

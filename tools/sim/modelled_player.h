@@ -38,10 +38,12 @@ struct PersonLimits {
   int planEveryFrames;    // renews its plan (goal and dodge) at most this often
   int timingJitterFrames; // each new move starts up to this many frames late
   int aimCorrectFrames;   // sees its shots pass beside the target this long, then corrects its aim
+  bool foreseesSplits;    // keeps out of where the pieces of a splitting wanderer will fly (otherwise
+                          // from the first split it sees on)
 };
 
-constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true, 0.10, 6, 2, 60};   // 200 ms
-constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 30, 6, 120.0, false, false, 0.20, 10, 4, 60};  // 300 ms
+constexpr PersonLimits SKILLED_LIMITS{12, 10.0, 30, 3, -1.0, true, true, 0.10, 6, 2, 60, true};    // 200 ms
+constexpr PersonLimits NOVICE_LIMITS{18, 24.0, 30, 6, 120.0, false, false, 0.20, 10, 4, 60, false};  // 300 ms
 
 constexpr int PERSON_HISTORY = 32;          // views kept: the longest delay plus the core's circle fit
 constexpr int PERSON_CIRCLE_SPAN = 5;       // frames between the three sightings of the core
@@ -53,6 +55,18 @@ constexpr double PERSON_AIM_CORRECTED = 0.3;
 constexpr double PERSON_MARGIN = 3.0;
 constexpr double PERSON_HOME_Y = 630.0, PERSON_HIGHEST_Y = 540.0, PERSON_SHOT_GAP = 320.0;
 constexpr int PERSON_MENU_GAP_FRAMES = 11;
+// What a practised player knows of the wanderers that split: the medium one
+// (64 pixels across) breaks into two small ones side by side, the large one (96)
+// into four medium ones at its corners, and the pieces fly off at once, two to
+// five pixels a frame, anywhere from straight down to half-way to the side. So
+// while one is close to him, above or beside (in reach of his shots, his
+// missiles and his side weapons), he keeps out of where the pieces would go if
+// it broke now.
+constexpr double PERSON_SPLIT_MIN_W = 48.0;      // wanderers at least this wide split
+constexpr double PERSON_LARGE_MIN_W = 80.0;      // and from this width into four
+constexpr double PERSON_SPLIT_WATCH_PX = 240.0;  // how far above the fighter he watches for it (half that below)
+constexpr double PERSON_PIECE_SPEED = 3.5;       // the pieces' typical speed, pixels a frame
+constexpr double PERSON_PIECE_MARGIN = 12.0;     // room he keeps from them beyond his usual margin
 
 // The person's own generator (never the game's): SplitMix64 and Box-Muller.
 struct PersonRandom {
@@ -248,6 +262,40 @@ class ModelledPlayer {
     return false;
   }
 
+  // Whether a wanderer that splits vanished between the two views while
+  // smaller ones came into view where it was (indexSprites(before) done).
+  bool sawSplit(const ScreenView& now, const ScreenView* before) const {
+    if (!before) return false;
+    for (int k = 0; k < before->spriteCount; ++k) {
+      const SeenSprite& p = before->sprites[k];
+      if (p.look != LOOK_WANDERER || p.w < PERSON_SPLIT_MIN_W) continue;
+      const SeenSprite* still = find(&now, p.id);
+      if (still && still->look == p.look && still->w == p.w) continue;
+      for (int j = 0; j < now.spriteCount; ++j) {
+        const SeenSprite& q = now.sprites[j];
+        const bool isNew = q.id < 0 || q.id >= VIEW_MAX_SPRITES || where_[q.id] < 0 || q.id == p.id;
+        if (q.look == LOOK_WANDERER && q.w < p.w && isNew && std::fabs(q.x - p.x) <= p.w && std::fabs(q.y - p.y) <= p.w)
+          return true;
+      }
+    }
+    return false;
+  }
+
+  // The pieces of a wanderer w pixels wide at (x, y), were it to break now: two
+  // of half its size side by side, or four of two thirds at its corners, each
+  // flying straight down or half-way to either side.
+  static void sweepPieces(DodgePlanner* planner, double x, double y, double w) {
+    const bool four = w >= PERSON_LARGE_MIN_W;
+    const double half = four ? w / 3 : w / 4;
+    const double off = four ? w * 0.4 : w * 0.31;
+    const double v = PERSON_PIECE_SPEED, d = PERSON_PIECE_SPEED * 0.7071;
+    const double headings[3][2] = {{0, v}, {-d, d}, {d, d}};
+    for (int k = 0; k < (four ? 4 : 2); ++k) {
+      const double px = x + (k % 2 ? off : -off), py = four ? y + (k < 2 ? -off : off) : y;
+      for (const auto& h : headings) planner->sweep(px, py, h[0], h[1], half + PERSON_PIECE_MARGIN, half + PERSON_PIECE_MARGIN, 0, 1.0, false, false);
+    }
+  }
+
   // The span a move lasts at least: the player's hold, and no plan is renewed sooner.
   int planFrames() const { return lim_.planEveryFrames > lim_.minHoldFrames ? lim_.planEveryFrames : lim_.minHoldFrames; }
 
@@ -277,6 +325,7 @@ class ModelledPlayer {
     PlanFighter fighter{fx, fy, speed, now.diagonal, now.fieldMinX, now.fieldMaxX, now.fieldMinY, now.fieldMaxY, 0};
     DodgePlanner planner(fighter, lim_.lookAheadFrames, PERSON_MARGIN, lim_.minHoldFrames);
     indexSprites(before);
+    if (!knowsSplits_) knowsSplits_ = sawSplit(*seen, before);
 
     // Everything seen, carried forward along its motion to where it should be now.
     double gy = PERSON_HOME_Y, gx = 0.5 * (now.fieldMinX + now.fieldMaxX);
@@ -289,6 +338,9 @@ class ModelledPlayer {
       motion(s, before, &vx, &vy);
       const double qx = s.x + vx * lag, qy = s.y + vy * lag;
       if (!harmless(s, seen->stage)) planner.sweep(qx, qy, vx, vy, s.w / 2, s.h / 2, 0, 1.0, false, false);
+      if (knowsSplits_ && s.look == LOOK_WANDERER && s.w >= PERSON_SPLIT_MIN_W &&
+          fy - qy < PERSON_SPLIT_WATCH_PX && qy - fy < PERSON_SPLIT_WATCH_PX / 2)
+        sweepPieces(&planner, qx, qy, s.w);
       double weight = 0;
       if (firstBoss) weight = s.look == LOOK_BOSS_CORE ? 1.0 : 0.0;
       else if (finalBoss && s.look == LOOK_BOSS_BODY) weight = s.darkened ? 0.0 : 1.0;
@@ -420,6 +472,7 @@ class ModelledPlayer {
   int lateFrames_ = 0;     // frames until it is (1: this frame)
   int moveLeft_ = 0;       // frames the direction in the hand is still held
   double aimError_ = 0;
+  bool knowsSplits_ = lim_.foreseesSplits;  // has seen (or knew) that the medium and large wanderers split
 };
 
 }  // namespace sim
