@@ -274,8 +274,8 @@ class ModelledPlayer {
       for (int j = 0; j < now.spriteCount; ++j) {
         const SeenSprite& q = now.sprites[j];
         const bool isNew = q.id < 0 || q.id >= VIEW_MAX_SPRITES || where_[q.id] < 0 || q.id == p.id;
-        if (q.look == LOOK_WANDERER && q.w < p.w && isNew && std::fabs(q.x - p.x) <= p.w && std::fabs(q.y - p.y) <= p.w)
-          return true;
+        const bool inItsPlace = std::fabs(q.x - p.x) <= p.w && std::fabs(q.y - p.y) <= p.w;
+        if (q.look == LOOK_WANDERER && q.w < p.w && isNew && inItsPlace) return true;
       }
     }
     return false;
@@ -290,9 +290,10 @@ class ModelledPlayer {
     const double off = four ? w * 0.4 : w * 0.31;
     const double v = PERSON_PIECE_SPEED, d = PERSON_PIECE_SPEED * 0.7071;
     const double headings[3][2] = {{0, v}, {-d, d}, {d, d}};
+    const double room = half + PERSON_PIECE_MARGIN;
     for (int k = 0; k < (four ? 4 : 2); ++k) {
       const double px = x + (k % 2 ? off : -off), py = four ? y + (k < 2 ? -off : off) : y;
-      for (const auto& h : headings) planner->sweep(px, py, h[0], h[1], half + PERSON_PIECE_MARGIN, half + PERSON_PIECE_MARGIN, 0, 1.0, false, false);
+      for (const auto& h : headings) planner->sweep(px, py, h[0], h[1], room, room, 0, 1.0, false, false);
     }
   }
 
