@@ -38,6 +38,7 @@ grep -q "reinstall" "$OUT/alone/out.log" || fail "the message does not say what 
 echo "desktop.sh: alone: exit status 1, $(head -n1 "$OUT/alone/out.log")"
 
 start_xvfb 1920x1080x24 || fail "no X display"
+hold_display  # one game ends and the next starts below
 export SDL_AUDIODRIVER=dummy
 
 start_game() {  # extra environment assignments as arguments; started from another folder
