@@ -62,11 +62,12 @@ def spread(n, left=60, right=580):
 # whoever plays. It is a light enemy, the plain kind of ten hit points (one or
 # two hits of any weapon; the sturdier plain kind, thirty, cost a new player's
 # first weapons a second or two more in each stage of area 2), so a slow
-# shooter does not lose much more than a quick one on it. Stage lengths thus rise on a timed
-# schedule, and the seconds a player loses beyond it are the ones he loses to
-# collisions: a quicker killer cannot shorten a stage below its schedule. The
-# area-1 schedule is short (stages of 11 to 16 seconds) so that the stage-15
-# boss, which takes 15 to 25 seconds, is the longest fight of the area.
+# shooter does not lose much more than a quick one on it. Stage lengths thus
+# rise on a timed schedule, and the seconds a player loses beyond it are the
+# ones he loses to collisions: a quicker killer cannot shorten a stage below
+# its schedule. The area-1 schedule is short (stages of 11 to 16 seconds) so
+# that the stage-15 boss, which takes 15 to 25 seconds, is the longest fight of
+# the area.
 LATE_Y = -200
 LATE_HOLD_A = {2: 660, 3: 740, 4: 850}
 # Small wanderers (they do not split) per stage: they bounce off shots, enemies
@@ -187,8 +188,9 @@ def stage_b2():
 
 
 def stage_b3():
-    """New: the heavy one and a wedge of flat ones. No spinner: its rings, met
-    with the wedge diving, were a new player's most common collision here."""
+    """New: the heavy one and a wedge of flat ones; the row and the wedge sway
+    seven to nine seconds. No spinner: its rings, met with the wedge diving,
+    were a new player's most common collision here."""
     s = Stage()
     s.row(PLAIN, spread(6, 60, 580), 80, 420, COMMON, step=15)
     for x, y in ((320, 120), (240, 150), (400, 150), (160, 180), (480, 180)):  # a wedge
