@@ -132,8 +132,11 @@ def stage_a4():
 # core is out of every shot's reach over the upper half of its circle, so the
 # fight is a run of openings, each as the core swings down, and lasts longer
 # than any stage before it for a quick and a slow killer alike (the openings
-# set its pace more than the weapons do).
-BOSS_A5_HP = 50
+# set its pace more than the weapons do). The core is wide (74 pixels in a cup
+# 78 wide): a new player who aims where he sees it, not where it will be, still
+# hits it now and then, so his fight has a shorter tail of misses; the hit
+# points keep a quick killer's fight the longest of the area.
+BOSS_A5_HP = 55
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
     # body (picture 0); the hp that counts is the core's. After its descent it
@@ -143,12 +146,12 @@ BOSS_A5 = [
     # killer takes three times as long as a quick one; lower, it is in reach
     # most of the time and the fight is short again.)
     (1, 0, 320, -720, 200, 160, 0, BOSS_A5_HP, 1),
-    (1, 98, 110, 88, 64, 56, 0, BOSS_A5_HP, 1),     # core in the middle of the body; the spread leaves from here
-    (1, 99, 110, 48, 104, 20, 0, BOSS_A5_HP, 1),    # shield above
-    (1, 99, 66, 94, 20, 80, 0, BOSS_A5_HP, 1),      # shield left
-    (1, 99, 154, 94, 20, 80, 0, BOSS_A5_HP, 1),     # shield right
-    (1, 99, 72, 126, 20, 20, 0, BOSS_A5_HP, 1),     # shield at the lower left corner
-    (1, 99, 148, 126, 20, 20, 0, BOSS_A5_HP, 1),    # shield at the lower right corner
+    (1, 98, 110, 88, 74, 58, 0, BOSS_A5_HP, 1),     # core in the middle of the body; the spread leaves from here
+    (1, 99, 110, 47, 114, 20, 0, BOSS_A5_HP, 1),    # shield above
+    (1, 99, 61, 94, 20, 80, 0, BOSS_A5_HP, 1),      # shield left
+    (1, 99, 159, 94, 20, 80, 0, BOSS_A5_HP, 1),     # shield right
+    (1, 99, 67, 127, 20, 20, 0, BOSS_A5_HP, 1),     # shield at the lower left corner
+    (1, 99, 153, 127, 20, 20, 0, BOSS_A5_HP, 1),    # shield at the lower right corner
 ]
 
 # ---------------------------------------------------------------------------
