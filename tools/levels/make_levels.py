@@ -98,9 +98,13 @@ def stage_a2():
 
 
 def stage_a3():
-    """The spinner joins (it stops on its way down and fires a ring), and the flat one."""
+    """The spinner joins (it stops on its way down and fires a ring), and the flat one.
+    The row above them is three plain enemies, not four: a new player met the
+    row's dives, the spinner's ring and the flat ones' dives in the same few
+    seconds, and a fourth diving enemy made this stage cost him more than the
+    next one."""
     s = Stage()
-    s.row(PLAIN, spread(4, 100, 540), 90, 420, COMMON, step=30)
+    s.row(PLAIN, spread(3, 140, 500), 90, 420, COMMON, step=30)
     s.row(SPINNER, [320], 150, 540, ELITE)
     s.row(FLAT, [160, 480], 200, 600, STURDY)
     s.row(PLAIN, [480], LATE_Y, LATE_HOLD_A[3], COMMON)
@@ -136,7 +140,7 @@ def stage_a4():
 # 78 wide): a new player who aims where he sees it, not where it will be, still
 # hits it now and then, so his fight has a shorter tail of misses; the hit
 # points keep a quick killer's fight the longest of the area.
-BOSS_A5_HP = 55
+BOSS_A5_HP = 52
 BOSS_A5 = [
     # enabled,code,x,y,w,h,speed,hp,state
     # body (picture 0); the hp that counts is the core's. After its descent it
@@ -161,7 +165,7 @@ BOSS_A5 = [
 
 # The last wave of each stage waits out of reach as in area 1; its hold rises
 # from stage to stage: the clock presses harder as the area goes on.
-LATE_HOLD = {1: 915, 2: 1095, 3: 1215, 4: 1485}
+LATE_HOLD = {1: 930, 2: 1110, 3: 1230, 4: 1500}
 
 
 def stage_b1():
