@@ -42,33 +42,10 @@ hold_display  # one game ends and the next starts below
 export SDL_AUDIODRIVER=dummy
 
 start_game() {  # extra environment assignments as arguments; started from another folder
+  release_held_keys
   (cd / && exec env "$@" "$GAME") >"$OUT/game.log" 2>&1 &
   GAME_PID=$!
 }
-
-# The id of the game's window once it is mapped (xdotool's --name does not match
-# the UTF-8 caption: compare the names).
-find_window() {
-  for _ in $(seq 1 $((WAIT_SECONDS * 5))); do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
-      if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$TITLE" ]; then
-        echo "$w"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  fail "no window titled $TITLE within ${WAIT_SECONDS}s"
-}
-
-# Screenshot of the window's area into $2 (sets X Y WIDTH HEIGHT).
-shoot() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  import -window root "$OUT/root.png" 2>/dev/null || true
-  im "$OUT/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
-}
-
 
 # Frame picture geometry inside a window of $1 x $2: the frame scaled to fit, centred.
 frame_geometry() {
@@ -78,49 +55,16 @@ frame_geometry() {
     printf "%dx%d+%d+%d\n", fw, fh, int((w - fw) / 2), int((h - fh) / 2) }'
 }
 
-# Logical point (x, y) of the frame in a window picture of w x h as "X Y".
-frame_point() {
-  awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
-    s = w / 1280; if (h / 720 < s) s = h / 720
-    printf "%d %d\n", int((w - 1280 * s) / 2 + x * s), int((h - 720 * s) / 2 + y * s) }'
-}
-
-# Whether the window picture $1 (w x h) shows the pause menu: the translucent white
-# band at y 340..380 lights the orange left panel, the box at (360..920, 420..580)
-# is light grey.
-shows_pause() {
-  local pic=$1 w=$2 h=$3 bx by cx cy
-  read -r bx by < <(frame_point "$w" "$h" 200 352)
-  read -r cx cy < <(frame_point "$w" "$h" 640 440)
-  awk -v g="$(mean_of "$pic" "4x4+${bx}+${by}" green)" -v b="$(mean_of "$pic" "4x4+${cx}+${cy}" blue)" \
-    'BEGIN { exit !(g > 0.75 && b > 0.6) }'
-}
-
-# Whether the stage shows: the orange left panel at logical (100, 650).
-shows_stage() {
-  local pic=$1 w=$2 h=$3 px py
-  read -r px py < <(frame_point "$w" "$h" 100 650)
-  awk -v r="$(mean_of "$pic" "4x4+${px}+${py}" red)" -v b="$(mean_of "$pic" "4x4+${px}+${py}" blue)" \
-    'BEGIN { exit !(r > 0.9 && b < 0.2) }'
-}
-
 # Waits until the window shows what $2 (a shows_* test) looks for; keeps the shot in $3.
 wait_for() {
   local w=$1 test=$2 shot=$3
   for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $test"
-    shoot "$w" "$shot"
+    kill -0 "$GAME_PID" 2>/dev/null || fail_game "the game ended while waiting for $test"
+    window_shot "$w" "$shot"
     if "$test" "$shot" "$WIDTH" "$HEIGHT"; then return 0; fi
     sleep 0.5
   done
   fail "$test never held (last screenshot $shot)"
-}
-
-# A key held for a moment, as a player presses it.
-press() {
-  xdotool keydown --window "$1" "$2"
-  sleep 0.2
-  xdotool keyup --window "$1" "$2" 2>/dev/null || true
 }
 
 # Compares the window picture $1 (w x h) with the reference frame: the frame region
@@ -155,7 +99,7 @@ bars_black() {
 expect_whole_frame() {
   local w=$1 label=$2 want_w=$3 want_h=$4 diff=1
   for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
-    shoot "$w" "$OUT/$label.png"
+    window_shot "$w" "$OUT/$label.png"
     if [ "$WIDTH" = "$want_w" ] && [ "$HEIGHT" = "$want_h" ]; then
       diff=$(frame_difference "$OUT/$label.png" "$WIDTH" "$HEIGHT")
       if awk -v d="$diff" 'BEGIN { exit !(d < 0.04) }' && bars_black "$OUT/$label.png" "$WIDTH" "$HEIGHT"; then
@@ -170,19 +114,14 @@ expect_whole_frame() {
 
 # --- 1 and 2: resizes and F11 while paused -------------------------------------------------
 start_game
-WIN=$(find_window)
-for _ in $(seq 1 $((WAIT_SECONDS / 2))); do  # Space on the title until the stage shows
-  press "$WIN" space
-  shoot "$WIN" "$OUT/start.png"
-  if shows_stage "$OUT/start.png" "$WIDTH" "$HEIGHT"; then break; fi
-  sleep 1.5
-done
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window titled $TITLE"
+start_stage "$WIN" "$WAIT_SECONDS"
 wait_for "$WIN" shows_stage "$OUT/stage.png"
 for _ in $(seq 1 $((WAIT_SECONDS / 2))); do  # Space in the stage until the pause menu shows
   sleep 0.5
-  press "$WIN" space
+  press "$WIN" space 0.2
   sleep 0.5
-  shoot "$WIN" "$OUT/pausing.png"
+  window_shot "$WIN" "$OUT/pausing.png"
   if shows_pause "$OUT/pausing.png" "$WIDTH" "$HEIGHT"; then break; fi
 done
 wait_for "$WIN" shows_pause "$OUT/reference.png"
@@ -197,14 +136,14 @@ expect_whole_frame "$WIN" paused-1920x1080 1920 1080
 xdotool windowsize "$WIN" 1280 720
 xdotool windowmove "$WIN" "$HOME_X" "$HOME_Y"
 expect_whole_frame "$WIN" paused-1280x720 1280 720
-shoot "$WIN" "$OUT/back.png"
+window_shot "$WIN" "$OUT/back.png"
 [ "$(pixels_differing "$OUT/back.png" "$OUT/reference.png")" = 0 ] ||
   fail "back at 1280x720 the picture is not the frame it showed before (see $OUT/back.png)"
 
-press "$WIN" F11
+press "$WIN" F11 0.2
 expect_whole_frame "$WIN" f11-full-screen 1920 1080
 [ "$X" = 0 ] && [ "$Y" = 0 ] || fail "full screen window at ${X},${Y}, not 0,0"
-press "$WIN" F11
+press "$WIN" F11 0.2
 expect_whole_frame "$WIN" f11-window-again 1280 720
 [ "$X" = "$HOME_X" ] && [ "$Y" = "$HOME_Y" ] || fail "F11 twice left the window at ${X},${Y}, not ${HOME_X},${HOME_Y}"
 
@@ -233,6 +172,6 @@ shows_prompt() {
     'BEGIN { exit !(r > 0.08 && g < 0.03) }'
 }
 start_game FONTCONFIG_FILE="$OUT/empty-fonts.conf"
-WIN=$(find_window)
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window titled $TITLE"
 wait_for "$WIN" shows_prompt "$OUT/title-without-system-fonts.png"
 echo "desktop.sh: empty fontconfig configuration: the title prompt shows ($OUT/title-without-system-fonts.png)"

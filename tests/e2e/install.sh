@@ -34,9 +34,12 @@ fi
 # A display of our own.
 Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 1 600); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# One client stays connected: Xvfb starts afresh when its last client leaves, and the
+# next game started in that moment would find no display.
+xprop -root -spy >/dev/null 2>&1 &
 
 cd "$work"  # any working folder: the game finds its files beside itself
 
@@ -47,19 +50,24 @@ run_installed() {
   local command=$1 caption=$2 window="" id status=0
   PATH="$prefix/bin:$PATH" SDL_AUDIODRIVER=dummy sh -c "exec $command" >"$work/game.log" 2>&1 &
   game_pid=$!
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do  # a minute: the machine may be busy
     for id in $(xdotool search --name . 2>/dev/null || true); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ]; then window=$id; fi
     done
     [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || { echo "$command: game ended early:"; cat "$work/game.log"; exit 1; }
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid" || status=$?
+      echo "$command: the game ended with status $status before its window appeared:"
+      cat "$work/game.log"
+      exit 1
+    fi
     sleep 0.1
   done
   [ -n "$window" ] || { echo "$command: no game window captioned $caption appeared"; cat "$work/game.log"; exit 1; }
 
   sleep 0.5
   xdotool key --window "$window" Escape || xdotool key Escape
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done

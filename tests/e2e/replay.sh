@@ -22,20 +22,19 @@ status=0
 grep -q "$WORK/bad.replay: not a Kakera replay" "$WORK/bad.log" || fail "the refusal does not name the file"
 
 start_xvfb || fail "no display"
+hold_display  # the games below end and start one after another
 
 # --- record: start the game, fly and shoot for a few seconds, quit ----------------------
 "$GAME" --record "$WORK/game.replay" >"$WORK/record.log" 2>&1 &
 GAME_PID=$!
-WIN=$(find_game_window "$GAME_PID") || fail "no window while recording"
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window while recording"
+start_stage "$WIN"
+key_down "$WIN" c Left
 sleep 1.5
-press "$WIN" space
-sleep 2
-xdotool keydown --window "$WIN" c Left
+key_up "$WIN" Left
+key_down "$WIN" Right
 sleep 1.5
-xdotool keyup --window "$WIN" Left
-xdotool keydown --window "$WIN" Right
-sleep 1.5
-xdotool keyup --window "$WIN" c Right
+key_up "$WIN" c Right
 press "$WIN" Escape
 wait_for_exit "$GAME_PID" 30 || fail "the recording game did not end"
 GAME_PID=""
@@ -46,14 +45,20 @@ grep -q "Replay written to $WORK/game.replay" "$WORK/record.log" || fail "the ga
 # --- play it back in the window: the picture moves, and it ends as recorded ----------
 "$GAME" --replay "$WORK/game.replay" >"$WORK/play.log" 2>&1 &
 GAME_PID=$!
-WIN=$(find_game_window "$GAME_PID") || fail "no window while replaying"
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
-sleep 4  # into the stage: the fighter flies and shoots
-import -window root -crop "1280x720+${X}+${Y}" "$WORK/a.png" 2>/dev/null || fail "no screenshot"
-sleep 0.7
-import -window root -crop "1280x720+${X}+${Y}" "$WORK/b.png" 2>/dev/null || fail "no screenshot"
-changed=$(pixels_differing "$WORK/a.png" "$WORK/b.png")
-[ "$changed" -gt 1000 ] || fail "the picture did not move during the replay ($changed pixels changed)"
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window while replaying"
+# Into the stage (the fighter flies and shoots), then two pictures a moment apart differ.
+# The playback keeps the recorded pace only as far as the machine can: wait for each.
+changed=0
+for _ in $(seq 1 120); do
+  kill -0 "$GAME_PID" 2>/dev/null || fail_game "the replay ended before its stage showed"
+  window_shot "$WIN" "$WORK/a.png"
+  shows_stage "$WORK/a.png" "$WIDTH" "$HEIGHT" || { sleep 0.5; continue; }
+  sleep 0.7
+  window_shot "$WIN" "$WORK/b.png"
+  changed=$(pixels_differing "$WORK/a.png" "$WORK/b.png")
+  [ "$changed" -gt 1000 ] && break
+done
+[ "$changed" -gt 1000 ] || fail "the picture did not move during the replay's stage ($changed pixels changed)"
 wait_for_exit "$GAME_PID" 60 || fail "the replay did not end by itself"
 GAME_PID=""
 [ "$STATUS" = 0 ] || fail "the replay ended with status $STATUS"
@@ -63,7 +68,7 @@ grep -q "the replay ended as recorded" "$WORK/play.log" || fail "the window's pl
 TITLE="Kakera"
 "$GAME" --lang en --replay "$WORK/game.replay" >"$WORK/play-en.log" 2>&1 &
 GAME_PID=$!
-find_game_window "$GAME_PID" >/dev/null || fail "no window captioned Kakera while replaying in English"
+find_game_window "$GAME_PID" >/dev/null || fail_game "no window captioned Kakera while replaying in English"
 TITLE="ソラノカケラ"
 wait_for_exit "$GAME_PID" 60 || fail "the replay in English did not end by itself"
 GAME_PID=""

@@ -63,9 +63,7 @@ for _ in $(seq 1 $((WAIT_SECONDS * 2))); do
 done
 [ -n "$WIN" ] || fail "no picture in a window within ${WAIT_SECONDS}s (screenshot $OUT/fallback.png)"
 
-xdotool keydown --window "$WIN" Escape
-sleep 0.3
-xdotool keyup --window "$WIN" Escape 2>/dev/null || true  # the window may be gone already
+press "$WIN" Escape
 for _ in $(seq 1 $((WAIT_SECONDS * 10))); do
   kill -0 "$GAME_PID" 2>/dev/null || break
   sleep 0.1

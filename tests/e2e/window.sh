@@ -19,6 +19,7 @@ LOG_DIR=$OUT
 source "$(dirname "$0")/lib/x11.sh"
 
 start_xvfb 1920x1080x24 || fail "no X display"
+hold_display  # one game ends and the next starts below
 # No sound card on a test machine: SDL's dummy audio keeps the game's sound path running.
 export SDL_AUDIODRIVER=dummy
 
@@ -57,23 +58,6 @@ x.XCloseDisplay(d)
 PY
 }
 
-# Prints the id of the game's window once it is mapped, or fails.
-# xdotool's --name does not match the UTF-8 caption here: list every named window
-# and compare the names.
-find_window() {
-  for _ in $(seq 1 $((WAIT_SECONDS * 5))); do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
-      if [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" = "$TITLE" ]; then
-        echo "$w"
-        return 0
-      fi
-    done
-    sleep 0.2
-  done
-  fail "no window titled $TITLE within ${WAIT_SECONDS}s"
-}
-
 # Waits until the window shows something other than a single colour, keeping the screenshot.
 wait_for_picture() {
   local w=$1 shot=$2
@@ -105,27 +89,25 @@ wait_for_exit() {
 }
 
 start_game() {
+  release_held_keys
   "$GAME" >"$OUT/game.log" 2>&1 &
   GAME_PID=$!
 }
 
 # --- run 1: window, title, size, picture, then Esc ends it with status 0 ------------
 start_game
-WIN=$(find_window)
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window titled $TITLE"
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 1280x720"
 wait_for_picture "$WIN" "$OUT/window.png"
-# Held for a few frames, as a player's key press would be.
-xdotool keydown --window "$WIN" Escape
-sleep 0.3
-xdotool keyup --window "$WIN" Escape 2>/dev/null || true  # the window may be gone already
+press "$WIN" Escape  # held for a few frames, as a player's key press would be
 wait_for_exit
 [ "$STATUS" = 0 ] || fail "Esc ended the game with status $STATUS, not 0"
 echo "window.sh: Esc: window ${WIDTH}x${HEIGHT} titled $TITLE, screenshot $OUT/window.png, exit status 0"
 
 # --- run 2: closing the window ends the game with status 255 ---------------------------
 start_game
-WIN=$(find_window)
+WIN=$(find_game_window "$GAME_PID") || fail_game "no window titled $TITLE"
 wait_for_picture "$WIN" "$OUT/before-close.png"
 close_window "$WIN" || fail "could not send the close request"
 wait_for_exit

@@ -2,6 +2,7 @@
 # own. Sourced after setting E2E_NAME; gives a scratch folder WORK, removed on exit
 # with the game (GAME_PID) and Xvfb (XVFB_PID) stopped, and fail, which prints the
 # scripts' logs (LOG_DIR/*.log, LOG_DIR being WORK unless the script sets it).
+# KEEP_WORK=1 keeps the scratch folder for a look afterwards.
 # The picture helpers work with ImageMagick 6 (convert, compare) and 7 (magick).
 TITLE="ソラノカケラ"
 WORK=$(mktemp -d)
@@ -9,10 +10,11 @@ LOG_DIR=${LOG_DIR:-$WORK}
 XVFB_PID=""
 GAME_PID=""
 cleanup() {
+  release_held_keys
   if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
   if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then kill "$XVFB_PID" 2>/dev/null || true; fi
   wait 2>/dev/null || true
-  rm -rf "$WORK"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 fail() {
@@ -76,7 +78,8 @@ hold_display() {
 }
 
 # Prints the id of the game's window once it is mapped (the game's pid in $1), or fails.
-# xdotool's --name does not match the UTF-8 caption: compare every window's name.
+# xdotool's --name does not match the UTF-8 caption: compare every window's name. The
+# caller is a subshell ($(...)): on failure, fail_game in the script says how the game ended.
 find_game_window() {
   local pid=$1 w
   for _ in $(seq 1 600); do
@@ -93,6 +96,18 @@ find_game_window() {
   return 1
 }
 
+# Fails with $1, adding how the game (GAME_PID) ended when it has: its status says
+# whether it quit (0), was refused (2), lost a recording (3), failed (255) or was killed.
+fail_game() {
+  if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    local status=0
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    fail "$1 (the game ended with status $status)"
+  fi
+  fail "$1"
+}
+
 # Waits up to $2 seconds for process $1 to end; its status goes to STATUS.
 wait_for_exit() {
   local pid=$1 seconds=$2
@@ -105,9 +120,99 @@ wait_for_exit() {
   wait "$pid" || STATUS=$?
 }
 
-# Holds a key on the game's window for a moment, as a player's press.
+# --- keys --------------------------------------------------------------------------------
+# Every key a script presses goes through key_down and key_up (or press). A key sent to
+# the focused window goes through the X server's test extension and stays held there
+# until it is released the same way: a key-up addressed to a window that is already
+# gone (the key-down ended the game) never arrives, and the next game on the display
+# would find the key held. So key_up also releases the keys in the server itself, with
+# no window named; the server ignores the release of a key that is not down.
+HELD_KEYS=()
+
+# Holds keys ($2...) on window $1.
+key_down() {
+  local w=$1
+  shift
+  HELD_KEYS+=("$@")
+  xdotool keydown --window "$w" "$@"
+}
+
+# Releases keys ($2...) on window $1, whether or not the window still exists.
+key_up() {
+  local w=$1 k kept=() held
+  shift
+  xdotool keyup --window "$w" "$@" 2>/dev/null || true  # the window may be gone
+  xdotool keyup "$@" 2>/dev/null || true
+  for held in "${HELD_KEYS[@]}"; do
+    for k in "$@"; do [ "$held" = "$k" ] && continue 2; done
+    kept+=("$held")
+  done
+  HELD_KEYS=("${kept[@]}")
+}
+
+# Releases every key still held by key_down (at the end of the script, and before a new
+# game is started on a display a script keeps).
+release_held_keys() {
+  if [ ${#HELD_KEYS[@]} -gt 0 ] && [ -n "${DISPLAY:-}" ]; then
+    xdotool keyup "${HELD_KEYS[@]}" 2>/dev/null || true
+  fi
+  HELD_KEYS=()
+}
+
+# Holds a key ($2) on the game's window ($1) for a moment ($3 seconds, 0.3 by default),
+# as a player's press.
 press() {
-  xdotool keydown --window "$1" "$2"
+  key_down "$1" "$2"
   sleep "${3:-0.3}"
-  xdotool keyup --window "$1" "$2" 2>/dev/null || true  # the window may be gone
+  key_up "$1" "$2"
+}
+
+# --- what the window shows ---------------------------------------------------------------
+# Screenshot of window $1's area into $2; sets X Y WIDTH HEIGHT.
+window_shot() {
+  X=0 Y=0 WIDTH=1 HEIGHT=1  # a window that has gone shows nothing
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  import -window root "$WORK/root-shot.png" 2>/dev/null || true
+  im "$WORK/root-shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2" 2>/dev/null || true
+}
+
+# Logical point (x, y) of the 1280 x 720 frame in a window picture of w x h as "X Y".
+frame_point() {
+  awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
+    s = w / 1280; if (h / 720 < s) s = h / 720
+    printf "%d %d\n", int((w - 1280 * s) / 2 + x * s), int((h - 720 * s) / 2 + y * s) }'
+}
+
+# Whether the window picture $1 (w x h) shows a stage: the orange left panel at (100, 650).
+shows_stage() {
+  local pic=$1 w=$2 h=$3 px py
+  read -r px py < <(frame_point "$w" "$h" 100 650)
+  awk -v r="$(mean_of "$pic" "4x4+${px}+${py}" red)" -v b="$(mean_of "$pic" "4x4+${px}+${py}" blue)" \
+    'BEGIN { exit !(r > 0.9 && b < 0.2) }'
+}
+
+# Whether the window picture $1 (w x h) shows the pause menu: the translucent white
+# band at y 340..380 lights the orange left panel, the box at (360..920, 420..580)
+# is light grey.
+shows_pause() {
+  local pic=$1 w=$2 h=$3 bx by cx cy
+  read -r bx by < <(frame_point "$w" "$h" 200 352)
+  read -r cx cy < <(frame_point "$w" "$h" 640 440)
+  awk -v g="$(mean_of "$pic" "4x4+${bx}+${by}" green)" -v b="$(mean_of "$pic" "4x4+${cx}+${cy}" blue)" \
+    'BEGIN { exit !(g > 0.75 && b > 0.6) }'
+}
+
+# Presses Space on the title of window $1 until a stage shows (the title takes Space
+# only after its first moments, which a busy machine makes longer), within $2 seconds
+# (60 by default). Fails when the game ends or no stage comes.
+start_stage() {
+  local w=$1 seconds=${2:-60} start=$SECONDS
+  while [ $((SECONDS - start)) -lt "$seconds" ]; do
+    [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || fail_game "the game ended on the title"
+    press "$w" space 0.2
+    window_shot "$w" "$WORK/starting.png"
+    shows_stage "$WORK/starting.png" "$WIDTH" "$HEIGHT" && return 0
+    sleep 0.5
+  done
+  fail_game "no stage within ${seconds}s of pressing Space on the title (last screenshot $WORK/starting.png)"
 }
