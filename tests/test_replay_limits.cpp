@@ -83,6 +83,14 @@ TEST(ReplayLimits, HostileFilesAreRefusedAtOnceWithAShortReason) {
       // A bad line is quoted short, whatever its length.
       {"long_bad_line", HEAD + "updates 1\nreads\n0 " + repeated('x', 300000) + "\nend\n", "more bytes)"},
       {"long_header_line", HEAD + repeated('z', 5000) + "\n", "is too long"},
+      // A NUL inside a line is quoted as "?", and its line break is not swallowed.
+      {"nul_in_line", HEAD + "updates 2\nreads\n" + std::string("0 17\0 x\n", 8) + "0 17\nend\n",
+       "bad line 7: \"0 17? x\""},
+      // Clock steps no game makes: an hour's stall between two reads, or steps adding
+      // up past what the game's clock counts.
+      {"step_over_an_hour", HEAD + "updates 1\nreads\n0 3600001\nend\n", "bad line 7: \"0 3600001\""},
+      {"steps_past_the_clock", HEAD + "updates 300\nreads\n0 3600000 *300\nend\n",
+       "its clock steps add up to 1080000000 ms"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +149,7 @@ TEST(ReplayLimits, OnlyRegularFilesAreRead) {
       {"/dev/zero", "it is a device"},  // reading it would never end
       {"/dev/null", "it is a device"},
       {tempDir() + "no_such.replay", "no such file"},
-      {big, "too big for a replay"},
+      {big, "too big for a replay (67108865 bytes; at most 67108864)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -170,6 +178,10 @@ TEST(ReplayLimits, FilesAtTheLimitsAreRead) {
       {"most_reads",
        "kakera-replay 2\nseed 5\nstars 6\nroute B\nupdates 432000\nreads\n0 1 2 3 4 *432000\nend\n", 5, 6,
        REPLAY_MAX_UPDATES},
+      {"longest_step", "kakera-replay 2\nseed 5\nstars 6\nroute B\nupdates 1\nreads\n0 3600000\nend\n", 5, 6, 1},
+      // Saved by an editor on Windows: a byte-order mark and CRLF line ends.
+      {"byte_order_mark", "\xEF\xBB\xBFkakera-replay 2\r\nseed 7\r\nstars 8\r\nroute B\r\nupdates 2\r\nreads\r\n0 17 *2\r\nend\r\n",
+       7, 8, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,7 +220,8 @@ Replay recordShortGame(const std::string& path) {
 
 struct Played {
   int status;
-  std::string out;
+  std::string out, err;  // what the playback said on stdout and on stderr
+  int32_t sleptMs;        // the headless kit's clock moved by the playback's sleeps
 };
 
 Played playBack(const Replay& r, void (*beforeFrame)(int64_t) = nullptr) {
@@ -216,11 +229,15 @@ Played playBack(const Replay& r, void (*beforeFrame)(int64_t) = nullptr) {
   SessionOptions options;
   options.playback = &r;
   options.beforeFrame = beforeFrame;
+  const int32_t before = clockMs();
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const int result = runSession(options);
   Played p;
   p.out = testing::internal::GetCapturedStdout();
+  p.err = testing::internal::GetCapturedStderr();
   p.status = sessionExitStatus(result);
+  p.sleptMs = clockMs() - before;  // the playback's filters are gone: the kit's own clock
   return p;
 }
 
@@ -235,33 +252,54 @@ TEST(SessionStatus, APlaybackSaysHowItEndedAndItsStatusAgrees) {
     void (*beforeFrame)(int64_t);
     int status;
     const char* says;
+    bool onStderr;  // a playback that went differently is an error: stderr, not stdout
   };
   const Case cases[] = {
-      {"as_recorded", [](Replay*) {}, nullptr, 0, "the replay ended as recorded"},
+      {"as_recorded", [](Replay*) {}, nullptr, 0, "the replay ended as recorded", false},
       {"other_exp", [](Replay* r) { r->expect.exp += 1; }, nullptr, STATUS_PLAYBACK_DIFFERED,
-       "went differently (at frame"},
+       "went differently (at frame", true},
       {"other_time", [](Replay* r) { r->expect.remainingMs -= 5; }, nullptr, STATUS_PLAYBACK_DIFFERED,
-       "remainingMs (recorded"},
-      {"no_expect", [](Replay* r) { r->hasExpect = false; }, nullptr, 0, "no recorded ending"},
-      {"stopped_early", [](Replay*) {}, [](int64_t f) { if (f == 100) hlSetPad(ESC); }, 0, "was stopped at update"},
+       "remainingMs (recorded", true},
+      {"no_expect", [](Replay* r) { r->hasExpect = false; }, nullptr, 0, "no recorded ending", false},
+      {"stopped_early", [](Replay*) {}, [](int64_t f) { if (f == 100) hlSetPad(ESC); }, 0, "was stopped at update",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Replay r = recorded;
     c.change(&r);
     const Played p = playBack(r, c.beforeFrame);
-    EXPECT_EQ(p.status, c.status) << p.out;
-    EXPECT_NE(p.out.find(c.says), std::string::npos) << p.out;
+    EXPECT_EQ(p.status, c.status) << p.out << p.err;
+    EXPECT_NE((c.onStderr ? p.err : p.out).find(c.says), std::string::npos) << p.out << p.err;
+    EXPECT_EQ((c.onStderr ? p.out : p.err).find(c.says), std::string::npos) << p.out << p.err;
   }
   // The differing fields are named with both values, the others are not.
   Replay r = recorded;
   r.expect.exp += 1;
   const Played p = playBack(r);
-  EXPECT_NE(p.out.find("exp (recorded " + std::to_string(recorded.expect.exp + 1) + ", played " +
+  EXPECT_NE(p.err.find("exp (recorded " + std::to_string(recorded.expect.exp + 1) + ", played " +
                        std::to_string(recorded.expect.exp) + ")"),
             std::string::npos)
-      << p.out;
-  EXPECT_EQ(p.out.find("totalExp (recorded"), std::string::npos) << p.out;
+      << p.err;
+  EXPECT_EQ(p.err.find("totalExp (recorded"), std::string::npos) << p.err;
+}
+
+TEST(SessionStatus, ALongRecordedClockStepPlaysBackAsAShortPause) {
+  // A game stopped (Ctrl+Z) or stalled leaves one long clock step in its recording: it
+  // plays back as a pause of at most a second, not as a window frozen for its length.
+  const Replay recorded = recordShortGame(tempDir() + "stall.replay");
+  const Played plain = playBack(recorded);
+  ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+  Replay stalled = recorded;
+  size_t from = stalled.readsFrom[200];
+  ASSERT_LT(from, stalled.reads.size());
+  ASSERT_NE(stalled.reads[from], REPLAY_INACTIVE);
+  stalled.reads[from] += 3'000'000;  // fifty minutes
+  stalled.hasExpect = false;         // its clock, and so its ending, differ
+  const Played p = playBack(stalled);
+  EXPECT_EQ(p.status, 0) << p.out << p.err;
+  EXPECT_LE(p.sleptMs, plain.sleptMs + REPLAY_LONGEST_SHOWN_STEP_MS + 100);
+  EXPECT_GE(p.sleptMs, plain.sleptMs + REPLAY_LONGEST_SHOWN_STEP_MS - 100) << "the pause still shows, for a second";
 }
 
 TEST(SessionStatus, AStopSignalWritesThePartPlayedAndGivesItsStatus) {
@@ -298,25 +336,32 @@ TEST(SessionStatus, AStopSignalWritesThePartPlayedAndGivesItsStatus) {
 }
 
 TEST(SessionStatus, ARecordingThatCannotBeWrittenGivesItsStatus) {
-  // The folder of the recording goes away during the game.
-  static std::string folder;
-  folder = tempDir() + "gone/";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "game.replay";
-  freshWorld();
-  SessionOptions options;
-  options.recordPath = path.c_str();
-  options.beforeFrame = [](int64_t frames) {
-    shortGame(frames);
-    if (frames == 100) std::filesystem::remove_all(folder);
-  };
-  const int result = runSession(options);
-  EXPECT_EQ(result, EXIT_OK);
-  EXPECT_FALSE(lastSession.recordingWritten);
-  EXPECT_EQ(sessionExitStatus(result), STATUS_RECORDING_LOST);
-  bool said = false;
-  for (const std::string& line : hlLog()) said |= line.rfind("Replay not written: " + path, 0) == 0;
-  EXPECT_TRUE(said) << "the player is told, naming the file";
+  // The folder of the recording goes away during the game, which ends by itself or by
+  // a signal: the status says the recording was lost either way.
+  for (int signal : {0, 15}) {
+    SCOPED_TRACE(signal);
+    static std::string folder;
+    static int stopWith;
+    stopWith = signal;
+    folder = tempDir() + "gone/";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "game.replay";
+    freshWorld();
+    SessionOptions options;
+    options.recordPath = path.c_str();
+    options.beforeFrame = [](int64_t frames) {
+      shortGame(frames);
+      if (frames == 100) std::filesystem::remove_all(folder);
+      if (frames == 200 && stopWith != 0) hlRaiseStopSignal(stopWith);
+    };
+    const int result = runSession(options);
+    EXPECT_EQ(result, signal == 0 ? EXIT_OK : EXIT_FAILURE_STATUS);
+    EXPECT_FALSE(lastSession.recordingWritten);
+    EXPECT_EQ(sessionExitStatus(result), STATUS_RECORDING_LOST);
+    bool said = false;
+    for (const std::string& line : hlLog()) said |= line.rfind("Replay not written: " + path, 0) == 0;
+    EXPECT_TRUE(said) << "the player is told, naming the file";
+  }
 }
 
 TEST(SessionStatus, RecordingsAreWrittenWholeAndRenamedIntoPlace) {

@@ -82,7 +82,7 @@ void reportPlayback(const Replay& r) {
     if (lastSession.playbackMatched) {
       std::printf("kakera: the replay ended as recorded: %s\n", describeFinal(lastSession.final).c_str());
     } else {
-      std::printf("kakera: the replay went differently (at frame %lld, update %zu of %zu): %s\n"
+      std::fprintf(stderr, "kakera: the replay went differently (at frame %lld, update %zu of %zu): %s\n"
                   "  recorded: %s\n  played:   %s\n",
                   static_cast<long long>(lastSession.final.frame), at, r.masks.size(),
                   differences(r.expect, lastSession.final).c_str(), describeFinal(r.expect).c_str(),
@@ -90,6 +90,7 @@ void reportPlayback(const Replay& r) {
     }
   }
   std::fflush(stdout);
+  std::fflush(stderr);
 }
 
 }  // namespace
@@ -159,9 +160,10 @@ int runSession(const SessionOptions& options) {
 }
 
 int sessionExitStatus(int result) {
+  // A lost recording is what the player must hear of first, whatever ended the game.
+  if (lastSession.recordingAsked && !lastSession.recordingWritten) return STATUS_RECORDING_LOST;
   if (lastSession.stopSignal != 0) return STATUS_SIGNAL_BASE + lastSession.stopSignal;
   if (result != EXIT_OK) return 255;
-  if (lastSession.recordingAsked && !lastSession.recordingWritten) return STATUS_RECORDING_LOST;
   if (lastSession.playbackChecked && !lastSession.playbackMatched) return STATUS_PLAYBACK_DIFFERED;
   return 0;
 }

@@ -149,7 +149,7 @@ UpdateLine parseUpdateLine(char* line, Replay* r, size_t room, long long* repeat
       continue;
     }
     uint64_t step = 0;
-    if (!parseUnsigned(tok, INT32_MAX, &step)) return undo(UPDATE_BAD);
+    if (!parseUnsigned(tok, REPLAY_MAX_STEP_MS, &step)) return undo(UPDATE_BAD);
     r->reads.push_back(static_cast<int32_t>(step));
   }
   const size_t count = r->reads.size() - from;
@@ -168,14 +168,16 @@ UpdateLine parseUpdateLine(char* line, Replay* r, size_t room, long long* repeat
 
 enum LineRead { LINE_OK, LINE_END, LINE_TOO_LONG };
 
-// One line into *text (a long focus loss makes a long line): LINE_END at the end of
-// the file; LINE_TOO_LONG, with the line's start in *text, once it passes limit bytes.
+// One line into *text, its line break included (a long focus loss makes a long line):
+// LINE_END at the end of the file; LINE_TOO_LONG, with the line's start in *text, once
+// it passes limit bytes. Every byte is kept, a NUL too, so that a NUL cannot hide the
+// rest of its line or join it to the next.
 LineRead readLine(FILE* f, std::string* text, size_t limit) {
   text->clear();
-  char chunk[4096];
-  while (std::fgets(chunk, sizeof chunk, f)) {
-    text->append(chunk);
-    if (!text->empty() && text->back() == '\n') return LINE_OK;
+  int c;
+  while ((c = std::getc(f)) != EOF) {
+    text->push_back(static_cast<char>(c));
+    if (c == '\n') return LINE_OK;
     if (text->size() > limit) return LINE_TOO_LONG;
   }
   return text->empty() ? LINE_END : LINE_OK;
@@ -242,7 +244,11 @@ uint32_t playPad(uint32_t real) {
 int32_t playClock(int32_t real) {
   const Replay& r = *session.playing;
   if (session.readPos < session.readEnd && r.reads[session.readPos] != REPLAY_INACTIVE) {
-    session.lastClock += r.reads[session.readPos++];
+    const int32_t step = r.reads[session.readPos++];
+    session.lastClock += step;
+    // A longer step was a pause (the game stopped or stalled): it is shown as one of
+    // REPLAY_LONGEST_SHOWN_STEP_MS, however long it was.
+    if (step > REPLAY_LONGEST_SHOWN_STEP_MS) session.anchorReplay += step - REPLAY_LONGEST_SHOWN_STEP_MS;
   } else if (session.clockSeen && real > session.lastReal) {
     session.lastClock += real - session.lastReal;  // beyond the recording, time runs on as the kit's does
   }
@@ -424,8 +430,8 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
   }
   const uintmax_t bytes = std::filesystem::file_size(path, ec);
   if (!ec && bytes > REPLAY_MAX_FILE_BYTES)
-    return fail("too big for a replay (" + std::to_string(bytes / (1024 * 1024)) + " MB; at most " +
-                std::to_string(REPLAY_MAX_FILE_BYTES / (1024 * 1024)) + " MB)");
+    return fail("too big for a replay (" + std::to_string(bytes) + " bytes; at most " +
+                std::to_string(REPLAY_MAX_FILE_BYTES) + ")");
   FILE* f = std::fopen(path.c_str(), "r");
   if (!f) return fail(std::string("cannot open: ") + std::strerror(errno));
   std::string text;
@@ -443,8 +449,13 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
                 quoteLine(text);
       break;
     }
+    if (lineNo == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a byte-order mark (an edit on Windows)
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.find('\0') != std::string::npos) {  // no line of a replay holds a NUL
+      problem = "bad line " + std::to_string(lineNo) + ": " + quoteLine(text);
+      break;
+    }
     char* line = text.data();
-    line[std::strcspn(line, "\r\n")] = 0;
     if (line[0] == 0 || line[0] == '#') continue;
     if (r->version == 0) {  // the first line names the format
       uint64_t version = 0;
@@ -553,6 +564,14 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
   }
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
+  if (problem.empty()) {
+    uint64_t clockTotal = 0;  // the game's clock counts milliseconds in 31 bits
+    for (int32_t step : r->reads)
+      if (step != REPLAY_INACTIVE) clockTotal += static_cast<uint64_t>(step);
+    if (clockTotal > REPLAY_MAX_CLOCK_MS)
+      problem = "its clock steps add up to " + std::to_string(clockTotal) + " ms, more than a game's clock counts (" +
+                std::to_string(REPLAY_MAX_CLOCK_MS) + ")";
+  }
   if (problem.empty()) {
     if (readError) problem = "read error";
     else if (r->version == 0) problem = "not a Kakera replay (empty)";

@@ -45,6 +45,9 @@ constexpr uintmax_t REPLAY_MAX_FILE_BYTES = 64ull << 20;     // a bigger file is
 constexpr size_t REPLAY_MAX_LINE_BYTES = 8u << 20;          // a body line (a long focus loss makes a long one)
 constexpr size_t REPLAY_MAX_HEADER_LINE_BYTES = 256;        // a header line
 constexpr size_t REPLAY_QUOTE_BYTES = 80;                   // a refused line is quoted up to this many bytes
+constexpr uint64_t REPLAY_MAX_STEP_MS = 3'600'000;          // one clock step: no game stalls an hour between two reads
+constexpr uint64_t REPLAY_MAX_CLOCK_MS = 1'000'000'000;     // all steps together: far within the game's 31-bit clock
+constexpr int32_t REPLAY_LONGEST_SHOWN_STEP_MS = 1000;      // a longer step (a stop, a stall) plays back as this long
 
 // What two runs of one game must agree on: taken the moment the game ends (the
 // first frame of the ending or game-over screen), or after the last frame run.

@@ -221,17 +221,28 @@ TEST(SdlRendererChoice, AGraphicsDeviceOrTheSettingsChooseTheRenderer) {
   const std::string folders = std::string(KAKERA_BINARY_DIR) + "/sdl_renderer_choice";
   struct Case {
     const char* device;     // made in the case's device folder, nullptr: none
+    const char* driver;     // the kernel driver of dri/card0, nullptr: none bound
     const char* renderer;   // KAKERA_RENDERER
     const char* sdlDriver;  // SDL_RENDER_DRIVER
     SdlRendererMode mode;
+    const char* says;       // the one line said on stderr, nullptr: nothing (a choice, not a failure)
   } cases[] = {
-      {nullptr, nullptr, nullptr, SdlRendererMode::Software},              // no GPU: software
-      {"dri/renderD128", nullptr, nullptr, SdlRendererMode::Accelerated},  // a GPU's render node
-      {"dri/card0", nullptr, nullptr, SdlRendererMode::Accelerated},       // a display controller
-      {"nvidia0", nullptr, nullptr, SdlRendererMode::Accelerated},         // NVIDIA's own driver
-      {nullptr, "accelerated", nullptr, SdlRendererMode::Accelerated},     // asked for by name
-      {nullptr, nullptr, "opengl", SdlRendererMode::Accelerated},          // SDL asked for a renderer
-      {"dri/renderD128", "software", nullptr, SdlRendererMode::Software},
+      {nullptr, nullptr, nullptr, nullptr, SdlRendererMode::Software, nullptr},              // no GPU: software
+      {"dri/renderD128", nullptr, nullptr, nullptr, SdlRendererMode::Accelerated, nullptr},  // a GPU's render node
+      {"dri/card0", "i915", nullptr, nullptr, SdlRendererMode::Accelerated, nullptr},        // a card that renders
+      {"dri/card0", "simpledrm", nullptr, nullptr, SdlRendererMode::Software, nullptr},      // a plain framebuffer
+      {"dri/card0", "bochs-drm", nullptr, nullptr, SdlRendererMode::Software, nullptr},      // a virtual machine's
+      {"dri/card0", nullptr, nullptr, nullptr, SdlRendererMode::Software, nullptr},          // no driver bound
+      {"nvidia0", nullptr, nullptr, nullptr, SdlRendererMode::Accelerated, nullptr},         // NVIDIA's own driver
+      {nullptr, nullptr, "accelerated", nullptr, SdlRendererMode::Accelerated, nullptr},     // asked for by name
+      {nullptr, nullptr, nullptr, "opengl", SdlRendererMode::Accelerated, nullptr},          // SDL asked for a renderer
+      {"dri/renderD128", nullptr, nullptr, "software", SdlRendererMode::Software, nullptr},  // SDL asked for software
+      {"dri/renderD128", nullptr, "software", nullptr, SdlRendererMode::Software, nullptr},
+      // A typo is refused, naming the values, and the machine chooses.
+      {nullptr, nullptr, "sofware", nullptr, SdlRendererMode::Software,
+       "kakera: KAKERA_RENDERER=sofware is not understood (accelerated, software or offscreen); the machine chooses"},
+      {"dri/renderD128", nullptr, "fast", nullptr, SdlRendererMode::Accelerated,
+       "kakera: KAKERA_RENDERER=fast is not understood"},
   };
   if (int i = childCase(); i >= 0) {
     const Case& c = cases[i];
@@ -242,7 +253,12 @@ TEST(SdlRendererChoice, AGraphicsDeviceOrTheSettingsChooseTheRenderer) {
     std::string err = testing::internal::GetCapturedStderr();
     sdlKitSetDeviceFolder(nullptr);
     ASSERT_EQ(status, 0) << err;
-    EXPECT_EQ(linesWith(err, "renderer"), 0) << err;  // a choice, not a failure: nothing said
+    if (c.says) {
+      EXPECT_EQ(linesWith(err, c.says), 1) << err;
+      EXPECT_EQ(linesWith(err, "kakera:"), 1) << err;
+    } else {
+      EXPECT_EQ(linesWith(err, "renderer"), 0) << err;  // a choice, not a failure: nothing said
+    }
     EXPECT_EQ(sdlKitRendererMode(), c.mode);
     SDL_RendererInfo info{};
     ASSERT_EQ(SDL_GetRendererInfo(sdlKitRenderer(), &info), 0);
@@ -274,7 +290,14 @@ TEST(SdlRendererChoice, AGraphicsDeviceOrTheSettingsChooseTheRenderer) {
       ASSERT_NE(f, nullptr) << c.device;
       std::fclose(f);
     }
-    SCOPED_TRACE(std::string("device ") + (c.device ? c.device : "(none)") + ", KAKERA_RENDERER " +
+    if (c.driver) {  // as the kernel shows it: a link to the driver's folder
+      const std::string card = folder + "/sys/class/drm/card0/device";
+      const std::string link = "mkdir -p '" + card + "' && ln -s ../../../bus/pci/drivers/" + c.driver + " '" + card +
+                               "/driver'";
+      ASSERT_EQ(std::system(link.c_str()), 0);
+    }
+    SCOPED_TRACE(std::string("device ") + (c.device ? c.device : "(none)") + ", driver " +
+                 (c.driver ? c.driver : "(none)") + ", KAKERA_RENDERER " +
                  (c.renderer ? c.renderer : "(unset)") + ", SDL_RENDER_DRIVER " +
                  (c.sdlDriver ? c.sdlDriver : "(unset)"));
     expectChildPasses(i, {{"SDL_VIDEODRIVER", "x11"},

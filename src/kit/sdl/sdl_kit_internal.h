@@ -8,8 +8,11 @@
 //   KAKERA_RENDERER=accelerated the window uses SDL's accelerated renderer (the
 //                              default where the machine has a graphics device)
 //   KAKERA_RENDERER=software   the window uses SDL's software renderer (the default
-//                              on X11 without a graphics device: no /dev/dri/renderD*,
-//                              /dev/dri/card* or /dev/nvidia0)
+//                              on X11 and Wayland without a graphics device that
+//                              renders: no /dev/dri/renderD*, no /dev/dri/card* with a
+//                              rendering driver, no /dev/nvidia0; and the choice of
+//                              SDL_RENDER_DRIVER=software). Another value is refused
+//                              with one line, and the machine chooses.
 //   KAKERA_RENDERER=offscreen  no window: the software renderer draws into a
 //                              1280 x 720 picture in memory
 //   KAKERA_EXIT_AFTER_FRAMES=N winPumpMessages reports the window closed once N
@@ -38,9 +41,11 @@ enum class SdlRendererMode {
 // --- hooks for the adapter's tests and benchmarks ----------------------------
 void sdlKitSetRendererMode(SdlRendererMode mode);  // before kitInit; overrides KAKERA_RENDERER
 SdlRendererMode sdlKitRendererMode();              // the mode kitInit actually used
-// Where kitInit looks for a graphics device (dri/renderD*, dri/card*, nvidia0): "/dev";
-// nullptr puts that back.
+// Where kitInit looks for a graphics device (dri/renderD*, dri/card*, nvidia0): "/dev",
+// and for a card's driver (sys/class/drm/cardN/device/driver): "/sys" (FOLDER/sys when
+// a folder is given); nullptr puts both back.
 void sdlKitSetDeviceFolder(const char* folder);
+bool sdlGraphicsDeviceFound();  // a render node, a card whose driver renders, or NVIDIA's device
 SDL_Renderer* sdlKitRenderer();                    // the kit's renderer (nullptr before kitInit)
 SDL_Window* sdlKitWindow();                        // the kit's window (nullptr off-screen)
 // Colour of one pixel of the frame drawn so far (logical coordinates); false outside.
@@ -84,7 +89,9 @@ extern SDL_Renderer* sdlRenderer;
 // drawing calls return at once. Set by gfxClear from the kit's filters.
 extern bool sdlFrameLeftOut;
 bool sdlFrameStartsLeftOut();  // gfxClear asks the filters (sdl_window.cpp)
-void sdlInstallStopSignals();  // kitInit: interrupt and terminate set the flag sysStopSignal reads
+void sdlInstallStopSignals();  // kitInit: interrupt, terminate, hang-up and quit set the flag sysStopSignal reads
+bool sdlTakeContinuedForClock();  // the process was stopped and continued since the clock last asked
+bool sdlTakeContinuedForFocus();  // the same, for the window's focus (the game pauses once)
 void sdlKitCanvasSize(int* w, int* h);  // the logical size the game draws at (1280 x 720)
 void sdlDrawInit();      // after the renderer exists
 void sdlDrawShutdown();  // releases every image

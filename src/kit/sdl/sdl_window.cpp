@@ -5,7 +5,6 @@
 #include <csignal>
 #include <dlfcn.h>
 #ifndef __EMSCRIPTEN__
-#include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
 #else
@@ -33,6 +32,7 @@ constexpr const char* ICON_PATH = "icon/kakera-64.png";
 constexpr int MAX_CONTROLLERS = 8;
 constexpr int STICK_DEAD_ZONE = 12000;   // of 32767: a resting stick never moves the fighter
 constexpr int TRIGGER_PRESSED = 16000;   // of 32767: LT and RT count as buttons past half way
+constexpr int SLEEP_SLICE_MS = 20;       // the longest sleep without a look at the window and the keys
 constexpr int32_t CLOCK_START_MS = 1000;  // the game reads 0 as "not set"
 // The present after which every loaded picture goes onto the atlas pages. A page has
 // one thread, and the browser shows a frame only once the frame's work is done: there
@@ -73,6 +73,7 @@ struct Window {
   // (pressed and released between two reads) still counts once.
   uint32_t tapped = 0;
   uint64_t clockBase = 0;
+  uint64_t lastClockRead = 0;  // the steady clock at the last clockMs
   bool clockStarted = false;
   uint32_t (*padSource)() = nullptr;  // sdlKitSetPadSource
   char screenshotPath[1024] = "";     // sdlKitScreenshotAtPresent
@@ -262,21 +263,8 @@ bool rendererIsSoftware(const SDL_RendererInfo& info) {
 // but through a compiler (LLVM's code alone is 55 MB of the process) and with more CPU
 // a frame than SDL's own software renderer, which is also what a weak machine without
 // a GPU draws fastest with (docs/performance.md, "Without a graphics device"). So on
-// X11 with no device, a window the player starts draws with the software renderer.
-std::string deviceFolder = "/dev";  // sdlKitSetDeviceFolder
-
-#ifndef __EMSCRIPTEN__
-bool graphicsDeviceFound() {
-  bool found = false;
-  if (DIR* dri = opendir((deviceFolder + "/dri").c_str())) {
-    while (const dirent* e = readdir(dri))
-      if (std::strncmp(e->d_name, "renderD", 7) == 0 || std::strncmp(e->d_name, "card", 4) == 0) found = true;
-    closedir(dri);
-  }
-  return found || access((deviceFolder + "/nvidia0").c_str(), F_OK) == 0;  // NVIDIA's own driver
-}
-#endif
-
+// X11 or Wayland with no device that renders (sdl_graphics_device.cpp), a window the
+// player starts draws with the software renderer.
 bool videoDriverIs(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && std::strcmp(driver, name) == 0;
@@ -453,7 +441,6 @@ void sdlKitSetRendererMode(SdlRendererMode mode) {
   win.modeForced = true;
 }
 SdlRendererMode sdlKitRendererMode() { return win.mode; }
-void sdlKitSetDeviceFolder(const char* folder) { deviceFolder = folder ? folder : "/dev"; }
 SDL_Renderer* sdlKitRenderer() { return sdlRenderer; }
 SDL_Window* sdlKitWindow() { return win.window; }
 void sdlKitSetPadSource(uint32_t (*source)()) { win.padSource = source; }
@@ -535,9 +522,17 @@ int kitInit() {
   bool modeChosen = win.modeForced;  // by a test or by KAKERA_RENDERER
   if (!win.modeForced) {
     const char* env = std::getenv("KAKERA_RENDERER");
-    modeChosen = env && *env;
-    if (env && std::strcmp(env, "software") == 0) win.mode = SdlRendererMode::Software;
-    if (env && std::strcmp(env, "offscreen") == 0) win.mode = SdlRendererMode::Offscreen;
+    if (env && *env) {
+      modeChosen = true;
+      if (std::strcmp(env, "accelerated") == 0) win.mode = SdlRendererMode::Accelerated;
+      else if (std::strcmp(env, "software") == 0) win.mode = SdlRendererMode::Software;
+      else if (std::strcmp(env, "offscreen") == 0) win.mode = SdlRendererMode::Offscreen;
+      else {  // a typo must not pass for a choice
+        modeChosen = false;
+        std::fprintf(stderr, "kakera: KAKERA_RENDERER=%.40s is not understood (accelerated, software or offscreen); "
+                     "the machine chooses\n", env);
+      }
+    }
   }
   if (const char* env = std::getenv("KAKERA_EXIT_AFTER_FRAMES")) win.exitAfterFrames = std::strtol(env, nullptr, 10);
   win.reportFirstFrame = std::getenv("KAKERA_REPORT_FIRST_FRAME") != nullptr;
@@ -574,14 +569,22 @@ int kitInit() {
     SDL_Quit();
     return -1;
   }
-  // Nobody chose the renderer (SDL_RENDER_DRIVER leaves it to SDL): the machine does.
+  // SDL_RENDER_DRIVER=software asks for the software renderer: the same lean way as
+  // the machine's own choice of it, without OpenGL. Any other name leaves it to SDL.
   const char* askedRenderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (!modeChosen && win.mode == SdlRendererMode::Accelerated && askedRenderer &&
+      std::strcmp(askedRenderer, "software") == 0) {
+    win.mode = SdlRendererMode::Software;
+    modeChosen = true;
+  }
+  // Nobody chose the renderer: the machine does.
   const bool machineChooses =
       !modeChosen && win.mode == SdlRendererMode::Accelerated && !(askedRenderer && *askedRenderer);
 #ifdef __EMSCRIPTEN__
   win.askWebGl = machineChooses;
 #else
-  if (machineChooses && videoDriverIs("x11") && !graphicsDeviceFound()) win.mode = SdlRendererMode::Software;
+  if (machineChooses && (videoDriverIs("x11") || videoDriverIs("wayland")) && !sdlGraphicsDeviceFound())
+    win.mode = SdlRendererMode::Software;
 #endif
   // Game pads: a window starts them after its first frame (reading the controller
   // database and looking for devices is a few milliseconds of the start-up); pads
@@ -608,7 +611,7 @@ int kitInit() {
   }
   win.started = true;
   if (!win.clockStarted) {  // a clock read before kitInit keeps its start: the clock never runs back
-    win.clockBase = steadyMs();
+    win.clockBase = win.lastClockRead = steadyMs();
     win.clockStarted = true;
   }
   sdlDrawInit();
@@ -686,7 +689,8 @@ int winPumpMessages() {
 }
 
 int winIsActive() {
-  const int active = win.mode == SdlRendererMode::Offscreen || (win.focused && !win.minimised) ? 1 : 0;
+  int active = win.mode == SdlRendererMode::Offscreen || (win.focused && !win.minimised) ? 1 : 0;
+  if (sdlTakeContinuedForFocus()) active = 0;  // continued after a stop: paused, as after a focus loss
   return win.filters && win.filters->active ? win.filters->active(active) : active;
 }
 
@@ -735,11 +739,15 @@ void gfxPresent() {
 
 // --- time, input, operating system ---------------------------------------------
 int32_t clockMs() {
+  const uint64_t now = steadyMs();
   if (!win.clockStarted) {
-    win.clockBase = steadyMs();
+    win.clockBase = now;
     win.clockStarted = true;
+  } else if (sdlTakeContinuedForClock() && now > win.lastClockRead) {
+    win.clockBase += now - win.lastClockRead;  // the process was stopped: that time is not the game's
   }
-  const auto ms = static_cast<int32_t>(CLOCK_START_MS + (steadyMs() - win.clockBase));
+  win.lastClockRead = now;
+  const auto ms = static_cast<int32_t>(CLOCK_START_MS + (now - win.clockBase));
   return win.filters && win.filters->clock ? win.filters->clock(ms) : ms;
 }
 
@@ -785,7 +793,17 @@ void sysSleepMs(int ms) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     ms = win.filters->sleep(ms, keys && keys[SDL_SCANCODE_F] ? 1 : 0);  // F: a replay plays four times as fast
   }
-  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  // A long sleep (a replay's recorded pause) is cut into slices: the window, the quit
+  // key and a stop signal are answered within a frame. A frame's own wait is one slice.
+  while (ms > 0) {
+    const int slice = std::min(ms, SLEEP_SLICE_MS);
+    SDL_Delay(static_cast<Uint32>(slice));
+    ms -= slice;
+    if (ms <= 0 || sysStopSignal() != 0) break;
+    SDL_PumpEvents();
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (SDL_HasEvent(SDL_QUIT) || SDL_HasEvent(SDL_WINDOWEVENT) || (keys && keys[BUTTON_KEYS[8]])) break;
+  }
 }
 
 void kitSetFilters(const KitFilters* filters) {
@@ -796,27 +814,5 @@ void kitSetFilters(const KitFilters* filters) {
 bool sdlFrameLeftOut = false;
 bool sdlFrameStartsLeftOut() { return win.filters && win.filters->draw && win.filters->draw() == 0; }
 
-// --- stopping on a signal ------------------------------------------------------------
-// Interrupt (Ctrl+C in the terminal) and terminate only set a flag: the message pump
-// reads it at the next frame and the game ends as when the window is closed, so a
-// recording is written and the status says which signal it was. A second signal of
-// the same kind ends the program at once (the handler is reset when it runs).
-namespace {
-volatile std::sig_atomic_t stopSignal = 0;
-extern "C" void onStopSignal(int signal) { stopSignal = signal; }
-}  // namespace
-
-void sdlInstallStopSignals() {
-#ifndef __EMSCRIPTEN__
-  struct sigaction sa{};
-  sa.sa_handler = onStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-#endif
-}
-
-int sysStopSignal() { return static_cast<int>(stopSignal); }
 
 uint32_t sysCalendarSeed() { return static_cast<uint32_t>(std::time(nullptr)); }
