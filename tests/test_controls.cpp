@@ -238,6 +238,20 @@ TEST_F(OptionsScreenTest, TheKeyboardAloneRebindsShootingSwapsAndIsRefusedWithAW
   EXPECT_EQ(saved.settings.controls.key[ACTION_QUIT], KEY_Z);
 }
 
+TEST_F(OptionsScreenTest, TheNewQuitKeyDoesNotQuitWhileItIsStillHeld) {
+  key(KEY_S);
+  for (int i = 0; i < ROW_FIRST_ACTION + int{ACTION_QUIT}; ++i) key(KEY_DOWN);
+  key(KEY_C);
+  ASSERT_EQ(optionsScreen.capture, CAPTURE_KEY);
+  hlHoldKey(KEY_Z, 1);
+  EXPECT_EQ(stepFrames(30), FRAME_GO_ON) << "Z, now the quit key, is held from its binding on";
+  EXPECT_EQ(settings.controls.key[ACTION_QUIT], KEY_Z);
+  hlHoldKey(KEY_Z, 0);
+  stepFrames(2);
+  hlHoldKey(KEY_Z, 1);
+  EXPECT_EQ(stepFrames(2), FRAME_QUIT) << "pressed again, it quits";
+}
+
 TEST_F(OptionsScreenTest, APadAloneRebindsAndLeaves) {
   pad(PADB_LB);
   ASSERT_EQ(optionsScreen.open, 1);

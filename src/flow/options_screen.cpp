@@ -319,6 +319,8 @@ void drawMuteNote() {
            0);
 }
 
+bool optionsHoldButtons() { return optionsScreen.open != 0 && optionsScreen.waitRelease != 0; }
+
 void resetOptionsScreen() {
   optionsScreen = {};
   optionsOffered = 0;

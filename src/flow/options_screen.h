@@ -41,4 +41,7 @@ extern int32_t optionsOffered;  // 1: the title offers the screen (not while a g
 
 bool optionsOnTitle();  // the title's line naming the screen; the screen itself while open (true: the title waits)
 void drawMuteNote();    // after M: "Sound off" or "Sound on" for two seconds
+// True from a new key's press until every button is let go: the key just bound
+// (Esc, say, to "quit") must not act while it is still held.
+bool optionsHoldButtons();
 void resetOptionsScreen();

@@ -61,7 +61,7 @@ int frameTail() {
     }
     if (pauseState == PAUSE_CLOSING) pauseState = 0;
     if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
-    if ((input.current & BTN_9) != 0) {
+    if ((input.current & BTN_9) != 0 && !optionsHoldButtons()) {
       appRunning = 0;
       return FRAME_QUIT;
     }

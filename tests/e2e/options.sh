@@ -27,6 +27,17 @@ shot() {
   if [ -n "$SHOTS" ]; then cp "$2" "$SHOTS/"; fi
 }
 
+# Quits the game (window $1) with Esc and waits for it. The release of a key sent to
+# the focused window goes through the X server; with the window gone it is lost, and
+# the next game would start with Esc held: it is released here for the server.
+quit_game() {
+  press "$1" Escape
+  wait_for_exit "$GAME_PID" 30 || fail "the game did not end on Esc"
+  GAME_PID=""
+  xdotool keyup Escape 2>/dev/null || true
+  [ "$STATUS" = 0 ] || fail "the game ended with status $STATUS"
+}
+
 # Whether the replay $1 holds an update with kit button 3 (the shot) down.
 shot_button_in() {
   local m rest in=0
@@ -49,10 +60,7 @@ play_with_z() {
   sleep 2
   shot "$WIN" "$2"
   press "$WIN" z 1.5
-  press "$WIN" Escape
-  wait_for_exit "$GAME_PID" 30 || fail "the game did not end on Esc"
-  GAME_PID=""
-  [ "$STATUS" = 0 ] || fail "the game ended with status $STATUS"
+  quit_game "$WIN"
 }
 
 HOME_A="$WORK/player" HOME_B="$WORK/fresh"
@@ -67,21 +75,27 @@ shot "$WIN" "$WORK/title.png"
 press "$WIN" s
 sleep 0.5
 shot "$WIN" "$WORK/options-open.png"
-[ "$(pixels_differing "$WORK/title.png" "$WORK/options-open.png")" -gt 20000 ] || fail "S did not open the options"
+# The cursor's bar (navy, half see-through) lies on the first row: not on the title.
+bar_blue=$(mean_of "$WORK/options-open.png" 900x22+190+108 blue)
+title_blue=$(mean_of "$WORK/title.png" 900x22+190+108 blue)
+awk -v a="$bar_blue" -v b="$title_blue" 'BEGIN { exit !(a > 0.15 && b < 0.1) }' \
+  || fail "S did not open the options (blue of the first row: $title_blue on the title, $bar_blue after S)"
 [ ! -e "$HOME_A/config/kakera/settings.conf" ] || fail "a settings file before anything changed"
-for _ in 1 2 3 4 5 6 7 8; do press "$WIN" Down 0.1; sleep 0.1; done
-press "$WIN" c
+# Quick taps: a button held past ten frames repeats, as in the shop.
+for _ in 1 2 3 4 5 6 7 8; do
+  xdotool key --window "$WIN" Down
+  sleep 0.25
+done
+press "$WIN" c 0.1
 sleep 0.3
-press "$WIN" z
+press "$WIN" z 0.1
 sleep 0.5
 shot "$WIN" "$WORK/options-z.png"
-press "$WIN" x
+press "$WIN" x 0.1
 sleep 0.5
 grep -qx "key_shoot = Z" "$HOME_A/config/kakera/settings.conf" 2>/dev/null \
   || fail "the settings file does not bind shoot to Z: $(cat "$HOME_A/config/kakera/settings.conf" 2>&1)"
-press "$WIN" Escape
-wait_for_exit "$GAME_PID" 30 || fail "the game did not end on Esc"
-GAME_PID=""
+quit_game "$WIN"
 
 # --- started again: Z still shoots and the left panel says so ------------------------
 play_with_z "$HOME_A" "$WORK/panel-z.png" "$WORK/z.replay"
