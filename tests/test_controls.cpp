@@ -258,8 +258,9 @@ TEST_F(OptionsScreenTest, APadAloneRebindsAndLeaves) {
   for (int i = 0; i < ROW_FIRST_ACTION + int{ACTION_SHOOT}; ++i) pad(PADB_DPAD_DOWN);
   pad(PADB_SOUTH);
   ASSERT_EQ(optionsScreen.capture, CAPTURE_PAD_BUTTON) << "chosen with a pad: a pad button is asked for";
-  key(KEY_Z);  // a key does not answer a pad question
+  key(KEY_ESCAPE);  // a key does not answer a pad question, nor quits meanwhile
   EXPECT_EQ(optionsScreen.capture, CAPTURE_PAD_BUTTON);
+  EXPECT_EQ(appRunning, 1);
   pad(PADB_WEST);
   EXPECT_EQ(settings.controls.pad[ACTION_SHOOT], PADB_WEST);
   EXPECT_EQ(settings.controls.pad[ACTION_HIT_BOXES], PADB_SOUTH) << "swapped";
