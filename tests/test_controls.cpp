@@ -56,16 +56,17 @@ TEST(Controls, TextsThatNameAKeyNameTheBoundOnes) {
     Language lang;
     const char* text;
   } cases[] = {
-      {ACTION_START, false, KEY_RETURN, TEXT_TITLE_PROMPT, LANG_EN, "Press Return Key or 10 Button"},
+      {ACTION_START, false, KEY_RETURN, TEXT_TITLE_PROMPT, LANG_EN, "Press Enter Key or 10 Button"},
       {ACTION_START, true, PADB_NORTH, TEXT_TITLE_PROMPT, LANG_JA, "Press Space Key or 1 Button"},
-      {ACTION_START, false, KEY_RETURN, TEXT_PAUSE_RESUME_KEYS, LANG_JA, "  Returnキー or 10ボタン"},
+      {ACTION_START, false, KEY_RETURN, TEXT_PAUSE_RESUME_KEYS, LANG_JA, "  Enterキー or 10ボタン"},
       {ACTION_BACK, false, KEY_Q - 3, TEXT_PAUSE_TO_TITLE_KEYS, LANG_EN, "  N key or 2 Button"},
       {ACTION_SHOOT, false, KEY_Z, TEXT_CONFIRM_PROMPT, LANG_JA, "Press  Z Key  or  3 Button"},
       {ACTION_SHOOT, false, KEY_Z, TEXT_PANEL_HELP_SHOT, LANG_EN, "Shot : Z key or 3 Button"},
       {ACTION_SHOOT, true, PADB_RT, TEXT_PANEL_HELP_SHOT, LANG_JA, "Shot : C key or 8 Button"},
       {ACTION_QUIT, false, KEY_F, TEXT_PANEL_HELP_QUIT, LANG_EN, "Quit App : F key or 9 Button"},
       {ACTION_UP, false, KEY_W, TEXT_PANEL_HELP_MOVE, LANG_EN, "Move : W/Down/Left/Right key or D-pad"},
-      {ACTION_LEFT, true, PADB_WEST, TEXT_PANEL_HELP_MOVE, LANG_JA, "Move : ↑↓←→ key or D-pad ↑/D-pad ↓/4/D-pad → Button"},
+      {ACTION_UP, false, KEY_KP_8, TEXT_PANEL_HELP_MOVE, LANG_EN, "Move : KP8/Down/Left/Right key or D-pad"},
+      {ACTION_LEFT, true, PADB_WEST, TEXT_PANEL_HELP_MOVE, LANG_JA, "Move : ↑↓←→ key or ↑↓/4/→"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

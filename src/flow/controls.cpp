@@ -49,7 +49,7 @@ bool isDefault(const Controls& c, Action a) {
 }
 
 std::string keyLabel(int32_t key) {
-  const char* name = keyName(key);
+  const char* name = keyShortName(key);
   return name ? name : "-";
 }
 
@@ -71,25 +71,35 @@ const char* composeOne(const Controls& c, Action a, TextId id, TextId templ, Lan
   return composeWith(id, templ, lang, keyLabel(c.key[a]), padLabel(c.pad[a]));
 }
 
+// "Move : ↑↓←→ key or D-pad" with the bound ones, as short as the left panel needs:
+// one-letter keys side by side ("WSAD"), the keypad's as "KP8246", others with
+// slashes; pad buttons by their numbers, the D-pad's by their arrows.
 const char* composeMove(const Controls& c, Language lang) {
   constexpr Action ORDER[4] = {ACTION_UP, ACTION_DOWN, ACTION_LEFT, ACTION_RIGHT};  // as "↑↓←→" reads
   constexpr const char* ARROWS[4] = {"↑", "↓", "←", "→"};
-  bool keysDefault = true, padsDefault = true;
+  bool keysDefault = true, padsDefault = true, singleLetters = true, keypad = true;
   for (Action a : ORDER) {
     keysDefault = keysDefault && c.key[a] == ACTIONS[a].defaultKey;
     padsDefault = padsDefault && c.pad[a] == ACTIONS[a].defaultPad;
+    const std::string label = keyLabel(c.key[a]);
+    singleLetters = singleLetters && label.size() == 1;
+    keypad = keypad && label.size() == 3 && label.compare(0, 2, "KP") == 0;
   }
   if (keysDefault && padsDefault) return nullptr;
   std::string keys, pads;
   for (int i = 0; i < 4; ++i) {
     const Action a = ORDER[i];
-    if (!keysDefault) keys += (i > 0 ? "/" : "") + keyLabel(c.key[a]);
-    if (!padsDefault) pads += (i > 0 ? "/" : "") + padLabel(c.pad[a]);
+    keys += keysDefault ? ARROWS[i] : (i > 0 && !singleLetters ? "/" : "") + keyLabel(c.key[a]);
+    // Arrows side by side, numbers apart: "↑↓←/12".
+    const int32_t p = c.pad[a], before = i > 0 ? c.pad[ORDER[i - 1]] : 0;
+    const bool arrow = p >= PADB_DPAD_UP, arrowBefore = before >= PADB_DPAD_UP;
+    pads += (i > 0 && !(arrow && arrowBefore) ? "/" : "") + (arrow ? std::string(ARROWS[p - PADB_DPAD_UP]) : padLabel(p));
   }
-  if (keysDefault)
-    for (const char* arrow : ARROWS) keys += arrow;
   if (padsDefault) pads = "D-pad";
-  else pads += " Button";
+  if (keypad && !keysDefault) {  // the numeric keypad's four: "KP8246"
+    keys = "KP";
+    for (Action a : ORDER) keys += keyLabel(c.key[a])[2];
+  }
   return composeWith(TEXT_PANEL_HELP_MOVE, TEXT_BOUND_HELP_MOVE, lang, keys, pads);
 }
 

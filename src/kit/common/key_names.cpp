@@ -52,6 +52,20 @@ int keyFromName(const char* name) {
   return 0;
 }
 
+const char* keyShortName(int key) {
+  // Names longer than a line of help has room for, shortened as keyboards print them.
+  static constexpr KeyRow SHORT[] = {
+      {40, "Enter"},  {41, "Esc"},    {42, "BS"},     {57, "Caps"},   {73, "Ins"},    {75, "PgUp"},
+      {76, "Del"},    {78, "PgDn"},   {84, "KP/"},    {85, "KP*"},    {86, "KP-"},    {87, "KP+"},
+      {88, "KPEnter"}, {89, "KP1"},   {90, "KP2"},    {91, "KP3"},    {92, "KP4"},    {93, "KP5"},
+      {94, "KP6"},    {95, "KP7"},    {96, "KP8"},    {97, "KP9"},    {98, "KP0"},    {99, "KP."},
+      {224, "LCtrl"}, {225, "LShift"}, {226, "LAlt"}, {228, "RCtrl"}, {229, "RShift"}, {230, "RAlt"},
+  };
+  for (const KeyRow& k : SHORT)
+    if (k.key == key) return k.name;
+  return keyName(key);
+}
+
 const char* padButtonName(int button) {
   return button > 0 && button < PAD_BUTTON_LIMIT ? PAD_BUTTONS[button].word : nullptr;
 }

@@ -25,6 +25,7 @@ constexpr int PAD_BUTTON_LIMIT = 17;  // pad buttons are 1..16
 
 const char* keyName(int key);             // "Z", "Space", "Left Shift", "Keypad 8"...; nullptr for a key without a name
 int keyFromName(const char* name);        // the key of a name (letters in either case), 0 for none
+const char* keyShortName(int key);        // the name a line of text has room for: "KP8", "LShift", "Esc"...; nullptr likewise
 const char* padButtonName(int button);    // "south", "lb", "dpad-up"...: the settings file's words; nullptr outside 1..16
 int padButtonFromName(const char* name);  // the button of such a word, 0 for none
 const char* padButtonLabel(int button);   // what a screen says: "3" (the kit's button number) or "D-pad ↑"; "" outside
