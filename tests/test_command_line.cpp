@@ -3,6 +3,7 @@
 // replays, are cut short or have another version are refused, naming the file,
 // before the kit starts (no window opens).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,8 @@ TEST(CommandLine, ArgumentListsGiveTheirAction) {
       {{"--lang", "en", "--lang", "ja"}, COMMAND_PLAY, "", "", "", LANG_JA},  // the last one counts
       {{"--replay", "c.replay", "--lang", "en"}, COMMAND_PLAY, "", "c.replay", "", LANG_EN},
       {{"--lang", "fr"}, COMMAND_ERROR, "", "", "option '--lang' takes ja or en, not 'fr'"},
-      {{"--lang", "EN"}, COMMAND_ERROR, "", "", "option '--lang' takes ja or en, not 'EN'"},
+      {{"--lang", "EN"}, COMMAND_PLAY, "", "", "", LANG_EN},
+      {{"--lang=JA"}, COMMAND_PLAY, "", "", "", LANG_JA},
       {{"--lang"}, COMMAND_ERROR, "", "", "option '--lang' needs ja or en"},
       {{"--lang="}, COMMAND_ERROR, "", "", "option '--lang' needs ja or en"},
       {{"--language", "en"}, COMMAND_ERROR, "", "", "unknown option '--language'"},
@@ -131,17 +133,33 @@ TEST(CommandLine, HelpVersionAndUsageErrorsPrintWithoutStartingTheGame) {
 }
 
 TEST(CommandLine, TheLanguageIsChosenBeforeTheWindowOpens) {
+  // --lang, else the settings file's language, else the locale.
   struct Case {
     std::vector<const char*> args;
+    const char* locale;     // LANG
+    const char* settings;   // the settings file, nullptr for none
     Language language;
     const char* caption;
   } cases[] = {
-      {{}, LANG_JA, "ソラノカケラ"},
-      {{"--lang", "en"}, LANG_EN, "Kakera"},
-      {{"--lang=ja"}, LANG_JA, "ソラノカケラ"},
+      {{}, "C.UTF-8", nullptr, LANG_JA, "ソラノカケラ"},
+      {{}, "en_US.UTF-8", nullptr, LANG_EN, "Kakera"},
+      {{}, "ja_JP.UTF-8", nullptr, LANG_JA, "ソラノカケラ"},
+      {{"--lang", "en"}, "C.UTF-8", nullptr, LANG_EN, "Kakera"},
+      {{"--lang=ja"}, "en_US.UTF-8", nullptr, LANG_JA, "ソラノカケラ"},
+      {{}, "en_US.UTF-8", "language = ja\n", LANG_JA, "ソラノカケラ"},
+      {{}, "ja_JP.UTF-8", "language = en\n", LANG_EN, "Kakera"},
+      {{}, "ja_JP.UTF-8", "language = system\n", LANG_JA, "ソラノカケラ"},
+      {{"--lang", "ja"}, "C", "language = en\n", LANG_JA, "ソラノカケラ"},
   };
+  const std::string home = testing::TempDir() + "command-line-home";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.caption);
+    SCOPED_TRACE(std::string(c.caption) + " LANG=" + c.locale + " settings: " + (c.settings ? c.settings : "none"));
+    std::system(("rm -rf '" + home + "' && mkdir -p '" + home + "/kakera'").c_str());
+    if (c.settings) writeTemp("command-line-home/kakera/settings.conf", c.settings);
+    setenv("LANG", c.locale, 1);
     freshWorld();
     hlSetPad(PAD_BUTTON_1 << 8);  // Esc: the game quits at its first frame
     const ProgramRun r = run(c.args);
@@ -149,6 +167,9 @@ TEST(CommandLine, TheLanguageIsChosenBeforeTheWindowOpens) {
     EXPECT_EQ(textLanguage, c.language);
     EXPECT_EQ(hlWindowTitle(), c.caption);
   }
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("LANG");
+  std::system(("rm -rf '" + home + "'").c_str());
 }
 
 TEST(CommandLine, BadReplayFilesAreRefusedBeforeTheWindowOpens) {

@@ -66,7 +66,7 @@ TEST(Languages, LanguageNamesAndTheDefault) {
   struct Case {
     const char* name;
     int language;
-  } cases[] = {{"ja", LANG_JA}, {"en", LANG_EN}, {"EN", -1}, {"", -1}, {"english", -1}, {"e", -1}, {nullptr, -1}};
+  } cases[] = {{"ja", LANG_JA}, {"en", LANG_EN}, {"EN", LANG_EN}, {"Ja", LANG_JA}, {"", -1}, {"english", -1}, {"e", -1}, {nullptr, -1}};
   for (const Case& c : cases) EXPECT_EQ(parseLanguage(c.name), c.language) << (c.name ? c.name : "(null)");
   EXPECT_STREQ(languageName(LANG_EN), "en");
   EXPECT_STREQ(languageName(LANG_JA), "ja");

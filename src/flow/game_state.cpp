@@ -14,6 +14,7 @@
 #include "flow/game_math.h"
 #include "flow/game_reset.h"
 #include "flow/input.h"
+#include "flow/options_screen.h"
 #include "flow/pause_menu.h"
 #include "flow/shake.h"
 #include "flow/stage_clear.h"
@@ -126,6 +127,7 @@ void stepInit() {
 }
 
 void stepTitle() {
+  if (optionsOnTitle()) return;  // the options screen, while it is open, instead of the title
   if (stateFrame == 1) switchMusic(bgmTitle);
   int w = 0, h = 0;
   gfxImageSize(imgTitle, &w, &h);

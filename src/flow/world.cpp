@@ -6,12 +6,15 @@
 #include "enemy/hits.h"
 #include "enemy/rewards.h"
 #include "flow/game_clock.h"
+#include "flow/controls.h"
 #include "flow/game_state.h"
+#include "flow/options_screen.h"
 #include "flow/input.h"
 #include "flow/shake.h"
 #include "flow/stage_clear.h"
 #include "main/frame_loop.h"
 #include "main/frame_pacer.h"
+#include "main/settings.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "player/weapon_catalogue.h"
@@ -47,4 +50,7 @@ void resetWorld() {
   resetContacts();
   resetRewards();
   resetTexts();
+  resetControls();
+  resetOptionsScreen();
+  resetSettings();
 }

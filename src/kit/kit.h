@@ -37,7 +37,7 @@ constexpr uint32_t PAD_BUTTON_1 = 0x0010;  // buttons n = 1..10 are 0x10 << (n -
 // --- window and kit life ------------------------------------------------------
 void winSetTitle(const char* title);                          // window caption (before kitInit)
 void winSetGraphMode(int width, int height, int bits, int refreshHz);  // logical canvas size (before kitInit)
-void winSetWindowed(int windowed);                            // 1 windowed, 0 fullscreen (before kitInit)
+void winSetWindowed(int windowed);                            // 1 windowed, 0 fullscreen (before kitInit; after it, switches now)
 void winSetIcon(int resourceId);                              // window icon by resource number (before kitInit)
 void winSetAlwaysRun(int alwaysRun);                          // 1: keep running while inactive (before kitInit)
 int kitInit();                                                // start the kit: 0 ok, -1 failure
@@ -60,6 +60,22 @@ uint32_t sysCalendarSeed();                                   // wall-clock valu
 int sysStopSignal();                                          // the signal that asked the program to stop (2 interrupt,
                                                               //   15 terminate; from kitInit on), else 0; winPumpMessages
                                                               //   then returns -1
+
+// --- controls and loudness the player chooses ----------------------------------
+// The game still reads only inputPad1's mask: bindings change which key or pad
+// button sets a kit button, never what the game sees of it (a replay keeps masks).
+// Key and pad button numbers and names: kit/common/key_names.h. All work before kitInit.
+constexpr int KIT_BUTTON_COUNT = 14;                          // kit buttons are the bits 0..13 of inputPad1's mask
+void inputBindKey(int button, int key);                       // key sets kit button `button` (bit index) instead of its
+                                                              //   previous key; 0 leaves it without a key
+void inputBindPadButton(int button, int padButton);           // likewise a pad button (1..16); the left stick always moves
+int inputNextKey();                                           // the oldest key pressed since the last call (any key,
+                                                              //   bound or not; a few are kept), 0 when none
+int inputNextPadButton();                                     // likewise the pad buttons, 0 when none
+void sndSetMasterVolumes(int music, int effects);             // 0..10 each, scaling every volume sndSetVolume set;
+                                                              //   10 plays exactly as set
+void sndSetMuted(int muted);                                  // 1 silences every sound until 0 (M toggles it too)
+int sndMuted();                                               // 1 while muted; the M key toggles it in winPumpMessages
 
 // --- colours, images and primitives ------------------------------------------
 KitColour gfxColor(int r, int g, int b);                      // colour value of (r, g, b), each 0..255

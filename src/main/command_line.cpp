@@ -3,12 +3,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "main/data_check.h"
 #include "main/frame_loop.h"
 #include "main/game_session.h"
 #include "main/replay.h"
+#include "main/settings.h"
+#include "flow/options_screen.h"
 #include "kit/kit.h"
 
 #ifndef KAKERA_VERSION
@@ -23,7 +26,10 @@ constexpr const char* USAGE =
     "A vertical-scrolling shoot-'em-up against a 180-second clock.\n"
     "\n"
     "  --lang LANG    the language of the game's texts on every screen: ja\n"
-    "                 (Japanese, the default) or en (English); play is the same\n"
+    "                 (Japanese) or en (English); play is the same. Without it:\n"
+    "                 the options screen's choice, else the locale (LC_ALL,\n"
+    "                 LC_MESSAGES, LANG: ja... Japanese, another English, C or\n"
+    "                 none the game's own Japanese)\n"
     "  --record FILE  play as usual and keep the game in FILE as a replay\n"
     "                 (written when the game is over, or when the program ends)\n"
     "  --replay FILE  play back the game recorded in FILE; hold F to play it four\n"
@@ -32,7 +38,9 @@ constexpr const char* USAGE =
     "  --version      show the version and exit\n"
     "\n"
     "Keys: arrows move, C shoots and confirms, Space starts and pauses, Esc quits,\n"
-    "F11 or Alt+Enter switches to full screen. See kakera(6).\n";
+    "F11 or Alt+Enter switches to full screen, M mutes. S on the title opens the\n"
+    "options (language, volumes, full screen, keys and pad buttons), kept in\n"
+    "$XDG_CONFIG_HOME/kakera/settings.conf (else ~/.config/kakera/). See kakera(6).\n";
 
 // "--name VALUE" or "--name=VALUE": true when arg is that option; the value (or an
 // error saying the option needs `what`) goes to *value.
@@ -76,6 +84,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       const int parsed = parseLanguage(lang.c_str());
       if (parsed >= 0) {
         cl.language = static_cast<Language>(parsed);
+        cl.languageGiven = true;
       } else if (cl.action != COMMAND_ERROR) {
         cl.action = COMMAND_ERROR;
         cl.error = "option '--lang' takes ja or en, not '" + lang + "'";
@@ -106,7 +115,15 @@ int runProgram(int argc, const char* const* argv) {
     case COMMAND_ERROR: std::fprintf(stderr, "kakera: %s\n%s", cl.error.c_str(), USAGE); return STATUS_USAGE;
     case COMMAND_PLAY: break;
   }
-  textLanguage = cl.language;  // before the window's caption and the first message
+  // The player's settings, then the language: before the window's caption and the
+  // first message. A recorded or played-back game keeps its controls out of reach:
+  // the options screen reads keys the replay does not keep.
+  loadSettings();
+  commandLineLanguage = cl.languageGiven ? cl.language : -1;
+  textLanguage = languageInForce();
+  startFullScreen = settings.fullScreen ? 1 : 0;
+  applySettings();
+  optionsOffered = cl.recordPath.empty() && cl.replayPath.empty();
   if (checkGameData() != 0) return DATA_MISSING_STATUS;
   if (cl.recordPath.empty() && cl.replayPath.empty()) {
     const int status = gameMain() == EXIT_OK ? STATUS_OK : STATUS_FAILURE;

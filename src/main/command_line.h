@@ -20,6 +20,7 @@ struct CommandLine {
   std::string recordPath;  // --record FILE
   std::string replayPath;  // --replay FILE
   Language language = LANG_JA;  // --lang: what the screens say
+  bool languageGiven = false;   // --lang was given (it beats the settings and the locale)
   std::string error;       // COMMAND_ERROR: the one-line message
 };
 
@@ -32,5 +33,7 @@ const char* usageText();
 const char* versionText();  // "kakera <version>"
 
 // The whole program: parse, answer --help and --version, refuse bad options and bad
-// replay files before the window opens, then play. The process exit status.
+// replay files before the window opens, read the player's settings, choose the
+// language (--lang, else the settings, else the locale), then play. The process
+// exit status.
 int runProgram(int argc, const char* const* argv);

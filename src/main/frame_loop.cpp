@@ -22,6 +22,7 @@
 #include "flow/game_clock.h"
 #include "flow/game_state.h"
 #include "flow/input.h"
+#include "flow/options_screen.h"
 #include "flow/pause_menu.h"
 #include "flow/shake.h"
 #include "kit/kit.h"
@@ -33,6 +34,7 @@
 #include "view/game_texts.h"
 
 int32_t appRunning, stateFrame, pauseState, debugOverlay, loopPhase;
+int32_t startFullScreen;
 
 namespace {
 constexpr int32_t PAUSE_CLOSING = 2;
@@ -59,7 +61,7 @@ int frameTail() {
     }
     if (pauseState == PAUSE_CLOSING) pauseState = 0;
     if (!presentAndWait()) return FRAME_WINDOW_CLOSED;
-    if ((input.current & BTN_9) != 0) {
+    if ((input.current & BTN_9) != 0 && !optionsHoldButtons()) {
       appRunning = 0;
       return FRAME_QUIT;
     }
@@ -110,13 +112,14 @@ void updateAndDraw() {
   updateShakes();
   drawFpsText();
   runStateStep();
+  drawMuteNote();
 }
 
 int startUp() {
   initPalette();
   winSetTitle(gameText(TEXT_WINDOW_TITLE));
   winSetGraphMode(1280, 720, 32, 60);
-  winSetWindowed(1);
+  winSetWindowed(startFullScreen != 0 ? 0 : 1);
   winSetIcon(101);
   winSetAlwaysRun(1);
   if (kitInit() == -1) return -1;
@@ -243,4 +246,4 @@ int gameMain() {
 }
 #endif
 
-void resetFrameLoop() { appRunning = stateFrame = pauseState = debugOverlay = loopPhase = 0; }
+void resetFrameLoop() { appRunning = stateFrame = pauseState = debugOverlay = loopPhase = startFullScreen = 0; }

@@ -8,6 +8,7 @@
 constexpr int32_t STATE_FRAME_CAP = 216000;  // one hour at 60 frames per second
 
 extern int32_t appRunning;    // 1 while frames run
+extern int32_t startFullScreen;  // 1: startUp opens the window full screen (the player's settings)
 extern int32_t stateFrame;    // frames spent in the current game state (first frame sees 1)
 extern int32_t pauseState;    // 0 closed, 1 pause menu open, 2 closed during the pause loop
 extern int32_t debugOverlay;  // 1 draws the hit-box overlay

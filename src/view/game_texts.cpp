@@ -4,6 +4,7 @@
 // does not fit is caught by the tests rather than on screen.
 #include "view/game_texts.h"
 
+#include <cctype>
 #include <cstring>
 
 int32_t textLanguage;
@@ -24,6 +25,11 @@ constexpr int32_t SHOP_DESCRIPTION = 560;
 constexpr int32_t CARD_NAME = 130;         // names are English in both languages; RECOIL SHOT, the widest, is 129
 constexpr int32_t NEXT_STAGE_BUTTON = 241;  // the highlight behind it
 constexpr int32_t EQUIPMENT_LABEL = 70;     // 5..75: clear of the rounded box and the first icon
+// The options screen: labels run from 200 to the value column at 640, values from
+// 640 to the pad column at 930, pad buttons from 930 to 1120.
+constexpr int32_t OPTIONS_LABEL = 420;
+constexpr int32_t OPTIONS_VALUE = 270;
+constexpr int32_t OPTIONS_PAD = 180;
 
 constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     // TEXT_WINDOW_TITLE, TEXT_LOG_CANNOT_OPEN_FILE: not drawn on the canvas.
@@ -82,6 +88,59 @@ constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     {TEXT_PANEL_TIME_LEFT, "残り時間", "Time Left", 40, RIGHT_PANEL, 1},
     {TEXT_PANEL_EXP, "経験値", "EXP", 40, RIGHT_PANEL, 1},
     {TEXT_PANEL_TOTAL_EXP, "総取得経験値", "Total EXP", 20, RIGHT_PANEL, 1},
+    // Key-naming texts with the player's own keys.
+    {TEXT_BOUND_TITLE_PROMPT, "Press %s Key or %s Button", "Press %s Key or %s Button", 40, WHOLE_SCREEN, 1},
+    {TEXT_BOUND_MENU_KEYS, "  %sキー or %sボタン", "  %s key or %s Button", 20, PAUSE_MENU, 1},
+    {TEXT_BOUND_CONFIRM_PROMPT, "Press  %s Key  or  %s Button", "Press  %s Key  or  %s Button", 20,
+     AREA_SELECT_FRAME, 1},
+    {TEXT_BOUND_HELP_MOVE, "Move : %s key or %s", "Move : %s key or %s", 20, LEFT_PANEL, 1},
+    {TEXT_BOUND_HELP_SHOT, "Shot : %s key or %s Button", "Shot : %s key or %s Button", 20, LEFT_PANEL, 1},
+    {TEXT_BOUND_HELP_QUIT, "Quit App : %s key or %s Button", "Quit App : %s key or %s Button", 20, LEFT_PANEL, 1},
+    // Options.
+    {TEXT_TITLE_OPTIONS, "S キー or 5 ボタン : 設定", "S Key or 5 Button : Options", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_HEADING, "設定", "Options", 40, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_LANGUAGE, "言語", "Language", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_LANGUAGE_SYSTEM, "システムに合わせる", "As the system's", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_LANGUAGE_JA, "日本語", "Japanese", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_LANGUAGE_EN, "English", "English", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_MUSIC_VOLUME, "音楽の音量", "Music Volume", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_EFFECTS_VOLUME, "効果音の音量", "Effects Volume", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_FULL_SCREEN, "起動時にフルスクリーン", "Full Screen at Start", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_ON, "オン", "On", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_OFF, "オフ", "Off", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_KEY_COLUMN, "キー", "Key", 20, OPTIONS_VALUE, 1},
+    {TEXT_OPTIONS_PAD_COLUMN, "パッド", "Pad", 20, OPTIONS_PAD, 1},
+    {TEXT_OPTIONS_PAD_BUTTON, "%sボタン", "%s Button", 20, OPTIONS_PAD, 1},
+    {TEXT_ACTION_UP, "上へ移動", "Move Up", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_DOWN, "下へ移動", "Move Down", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_LEFT, "左へ移動", "Move Left", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_RIGHT, "右へ移動", "Move Right", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_SHOOT, "ショット・決定", "Shoot / Confirm", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_START, "スタート・ポーズ", "Start / Pause", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_BACK, "タイトルへ戻る", "Back to the Title", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_HIT_BOXES, "当たり判定の表示", "Hit-Box Overlay", 20, OPTIONS_LABEL, 1},
+    {TEXT_ACTION_QUIT, "ゲーム終了", "Quit the Game", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_DEFAULTS, "すべて初期設定に戻す", "Put Everything Back to Defaults", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_BACK, "タイトルへ", "Back to the Title", 20, OPTIONS_LABEL, 1},
+    {TEXT_OPTIONS_HELP, "↑↓ 選ぶ   ←→ 変える   ショットのキー 決定   戻るのキー タイトルへ",
+     "↑↓ Choose   ←→ Change   Shot Key: Set   Back Key: Title", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_PRESS_KEY, "新しいキーを押してください", "Press the new key", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_PRESS_PAD_BUTTON, "新しいボタンを押してください", "Press the new button", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_NOTHING_PRESSED, "何も押されなかったので、そのままです", "Nothing pressed: left as it was", 20,
+     WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_SWAPPED, "「%s」と入れ替えました", "Swapped with \"%s\"", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_REFUSED_TITLE, "そのキーはタイトル画面で使うので割り当てられません",
+     "Not bound: that one is kept for the title screen", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_REFUSED_MUTE, "M キーは消音に使うので割り当てられません", "Not bound: M mutes the sound", 20,
+     WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_REFUSED_FULL_SCREEN, "F11 はフルスクリーンの切り替えに使うので割り当てられません",
+     "Not bound: F11 switches full screen", 20, WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_REFUSED_UNNAMED, "そのキーは割り当てられません", "Not bound: that key cannot be used", 20,
+     WHOLE_SCREEN, 1},
+    {TEXT_OPTIONS_DEFAULTS_DONE, "すべて初期設定に戻しました", "Everything is back to its default", 20, WHOLE_SCREEN,
+     1},
+    {TEXT_MUTE_ON, "消音 (M)", "Sound off (M)", 20, LEFT_PANEL, 1},
+    {TEXT_MUTE_OFF, "音あり (M)", "Sound on (M)", 20, LEFT_PANEL, 1},
 };
 
 namespace {
@@ -93,11 +152,29 @@ constexpr bool rowsInIdOrder() {
 static_assert(rowsInIdOrder(), "GAME_TEXTS: one row per TextId, in the enum's order, both languages given");
 
 constexpr const char* LANGUAGE_NAMES[LANGUAGE_COUNT] = {"ja", "en"};
+
+bool sameLetters(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
 }  // namespace
+
+namespace {
+BoundTextFn boundTexts = nullptr;
+
+const char* tableText(Language lang, TextId id) { return lang == LANG_EN ? GAME_TEXTS[id].en : GAME_TEXTS[id].ja; }
+}  // namespace
+
+void setBoundTexts(BoundTextFn compose) { boundTexts = compose; }
 
 const char* textIn(Language lang, TextId id) {
   if (id < 0 || id >= TEXT_COUNT) return "";
-  return lang == LANG_EN ? GAME_TEXTS[id].en : GAME_TEXTS[id].ja;
+  if (boundTexts != nullptr) {
+    const char* bound = boundTexts(id, lang);
+    if (bound != nullptr) return bound;
+  }
+  return tableText(lang, id);
 }
 
 const char* gameText(TextId id) { return textIn(textLanguage == LANG_EN ? LANG_EN : LANG_JA, id); }
@@ -105,10 +182,21 @@ const char* gameText(TextId id) { return textIn(textLanguage == LANG_EN ? LANG_E
 int parseLanguage(const char* name) {
   if (name == nullptr) return -1;
   for (int32_t k = 0; k < LANGUAGE_COUNT; ++k)
-    if (std::strcmp(name, LANGUAGE_NAMES[k]) == 0) return k;
+    if (sameLetters(name, LANGUAGE_NAMES[k])) return k;
   return -1;
+}
+
+Language languageOfLocale(const char* locale) {
+  if (locale == nullptr || locale[0] == '\0') return LANG_JA;
+  // C, C.UTF-8 and POSIX name no language: the game's own.
+  if (std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 || std::strcmp(locale, "POSIX") == 0)
+    return LANG_JA;
+  return std::strncmp(locale, "ja", 2) == 0 ? LANG_JA : LANG_EN;
 }
 
 const char* languageName(Language lang) { return lang == LANG_EN ? "en" : "ja"; }
 
-void resetTexts() { textLanguage = LANG_JA; }
+void resetTexts() {
+  textLanguage = LANG_JA;
+  boundTexts = nullptr;
+}

@@ -63,6 +63,52 @@ enum TextId : int32_t {
   TEXT_PANEL_TIME_LEFT,
   TEXT_PANEL_EXP,
   TEXT_PANEL_TOTAL_EXP,
+  // The texts above that name a key or a button, as they read when the player
+  // bound other ones: "%s" stands for the bound key's name, then the pad button's.
+  TEXT_BOUND_TITLE_PROMPT,
+  TEXT_BOUND_MENU_KEYS,       // the pause menu's two key lines
+  TEXT_BOUND_CONFIRM_PROMPT,
+  TEXT_BOUND_HELP_MOVE,       // the four keys, then the pad's four
+  TEXT_BOUND_HELP_SHOT,
+  TEXT_BOUND_HELP_QUIT,
+  // The title's way to the options screen, the screen itself and the mute note.
+  TEXT_TITLE_OPTIONS,
+  TEXT_OPTIONS_HEADING,
+  TEXT_OPTIONS_LANGUAGE,
+  TEXT_OPTIONS_LANGUAGE_SYSTEM,
+  TEXT_OPTIONS_LANGUAGE_JA,
+  TEXT_OPTIONS_LANGUAGE_EN,
+  TEXT_OPTIONS_MUSIC_VOLUME,
+  TEXT_OPTIONS_EFFECTS_VOLUME,
+  TEXT_OPTIONS_FULL_SCREEN,
+  TEXT_OPTIONS_ON,
+  TEXT_OPTIONS_OFF,
+  TEXT_OPTIONS_KEY_COLUMN,
+  TEXT_OPTIONS_PAD_COLUMN,
+  TEXT_OPTIONS_PAD_BUTTON,    // "%s": a pad button's number
+  TEXT_ACTION_UP,
+  TEXT_ACTION_DOWN,
+  TEXT_ACTION_LEFT,
+  TEXT_ACTION_RIGHT,
+  TEXT_ACTION_SHOOT,
+  TEXT_ACTION_START,
+  TEXT_ACTION_BACK,
+  TEXT_ACTION_HIT_BOXES,
+  TEXT_ACTION_QUIT,
+  TEXT_OPTIONS_DEFAULTS,
+  TEXT_OPTIONS_BACK,
+  TEXT_OPTIONS_HELP,
+  TEXT_OPTIONS_PRESS_KEY,
+  TEXT_OPTIONS_PRESS_PAD_BUTTON,
+  TEXT_OPTIONS_NOTHING_PRESSED,
+  TEXT_OPTIONS_SWAPPED,       // "%s": the other action's name
+  TEXT_OPTIONS_REFUSED_TITLE,
+  TEXT_OPTIONS_REFUSED_MUTE,
+  TEXT_OPTIONS_REFUSED_FULL_SCREEN,
+  TEXT_OPTIONS_REFUSED_UNNAMED,
+  TEXT_OPTIONS_DEFAULTS_DONE,
+  TEXT_MUTE_ON,
+  TEXT_MUTE_OFF,
   TEXT_COUNT,
 };
 
@@ -80,7 +126,16 @@ extern const GameText GAME_TEXTS[TEXT_COUNT];
 extern int32_t textLanguage;  // a Language; LANG_JA after a reset
 
 const char* gameText(TextId id);             // the text in the current language ("" for an id outside the table)
-const char* textIn(Language lang, TextId id);  // the text in a given language ("" outside the tables)
-int parseLanguage(const char* name);         // "ja" or "en": a Language; anything else -1
+// Texts that name a key or a button name the bound ones: the controls module gives
+// a function that composes such a text, or answers nullptr for the table's own
+// (always so with the default bindings). nullptr: the table's texts only.
+using BoundTextFn = const char* (*)(TextId id, Language lang);
+void setBoundTexts(BoundTextFn compose);
+const char* textIn(Language lang, TextId id);  // the text in a given language ("" outside the tables), bound keys named
+int parseLanguage(const char* name);         // "ja" or "en" (either case): a Language; anything else -1
+// The language of a locale name (the first set of LC_ALL, LC_MESSAGES, LANG):
+// "ja..." Japanese, any other name English, none (nullptr, "") or C / POSIX the
+// game's own Japanese.
+Language languageOfLocale(const char* locale);
 const char* languageName(Language lang);     // "ja", "en"
-void resetTexts();                           // back to the game's own Japanese
+void resetTexts();                           // back to the game's own Japanese, the table's texts

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "kit/sdl/sdl_kit_internal.h"
 #include "view/assets.h"
+#include "flow/controls.h"
 #include "view/game_texts.h"
 
 namespace {
@@ -63,4 +65,36 @@ TEST_F(TextFit, EveryTextFitsItsRoomInEveryLanguage) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The texts that name a key, with keys a player is likely to bind: the longest key
+// and button names of each text still fit its room.
+TEST_F(TextFit, TextsNamingBoundKeysFitTheirRooms) {
+  struct Binding {
+    Action action;
+    int32_t key, pad;
+  };
+  const std::vector<std::vector<Binding>> layouts = {
+      {{ACTION_SHOOT, 225, 12}, {ACTION_START, 40, 16}, {ACTION_BACK, 42, 15}, {ACTION_QUIT, 76, 11}},  // long names
+      {{ACTION_UP, 26, 1}, {ACTION_DOWN, 27, 3}, {ACTION_LEFT, 4, 4}, {ACTION_RIGHT, 9, 2}},               // W X A F
+      {{ACTION_UP, 96, 13}, {ACTION_DOWN, 90, 14}, {ACTION_LEFT, 92, 15}, {ACTION_RIGHT, 94, 12}},         // keypad
+  };
+  for (const auto& layout : layouts) {
+    Controls c = defaultControls();
+    for (const Binding& b : layout) {
+      c.key[b.action] = b.key;
+      c.pad[b.action] = b.pad;
+    }
+    for (TextId id : {TEXT_TITLE_PROMPT, TEXT_PAUSE_RESUME_KEYS, TEXT_PAUSE_TO_TITLE_KEYS, TEXT_CONFIRM_PROMPT,
+                      TEXT_PANEL_HELP_MOVE, TEXT_PANEL_HELP_SHOT, TEXT_PANEL_HELP_QUIT}) {
+      for (Language lang : {LANG_JA, LANG_EN}) {
+        const char* text = composeBoundText(c, id, lang);
+        if (text == nullptr) continue;
+        SCOPED_TRACE(std::string(languageName(lang)) + ": \"" + text + "\"");
+        EXPECT_LE(fontTextWidth(gameFontOfSize(GAME_TEXTS[id].fontSize), "%s", text), GAME_TEXTS[id].boxWidth);
+      }
+    }
+  }
+}
 }  // namespace

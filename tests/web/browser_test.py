@@ -6,7 +6,9 @@ library only) and checks what a player sees: the title appears, Space starts a s
 and closes again, Esc ends the game with "the game stopped" on the page and status 0,
 and the console shows no errors. This browser's WebGL is SwiftShader: the first load
 draws through WebGL and the page remembers to use SDL's software renderer, which the
-reload then draws the title and a stage with. Opened with ?lang=en, the game runs with
+reload then draws the title and a stage with. Without ?lang= the game speaks the
+browser's language; a setting changed on the options screen survives a reload (the
+player's folders live in IndexedDB). Opened with ?lang=en, the game runs with
 its texts in English (its caption, which becomes the page's title, says so) and the
 page links back to Japanese. It also reports how long the page takes from its request
 to the title, asked for once the browser has finished starting. With --bench, the
@@ -375,10 +377,16 @@ def run(folder):
     weight = sum(len(gzip.compress(open(os.path.join(folder, n), "rb").read(), 9)) for n in os.listdir(folder))
     check(weight <= DOWNLOAD_LIMIT, f"the whole page weighs {weight / 1e6:.2f} MB gzipped (at most 8 MiB)")
     with browser_page(folder) as dt:
-        # The page: its title is the game's caption, the canvas fills the window.
-        check(dt.evaluate("document.title") == TITLE, f"the page's title is {TITLE}")
-        check(dt.evaluate("document.getElementById('language').getAttribute('href')") == "?lang=en",
-              "the page links to the game in English")
+        # The page: its title is the game's caption, the canvas fills the window. Without
+        # ?lang= the game speaks the browser's first language (Japanese for ja..., else
+        # English), and the page links to the other one.
+        browser_ja = dt.evaluate("((navigator.languages && navigator.languages[0]) || navigator.language || '')"
+                                 ".toLowerCase().startsWith('ja')")
+        caption = TITLE if browser_ja else TITLE_EN
+        wait_for("the caption of the browser's language", lambda: dt.evaluate("document.title") == caption, 30)
+        check(dt.evaluate("document.title") == caption, f"the page's title is {caption}")
+        check(dt.evaluate("document.getElementById('language').getAttribute('href')")
+              == ("?lang=en" if browser_ja else "?lang=ja"), "the page links to the game in the other language")
         canvas = dt.evaluate("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
                              " return [r.width, r.height]; })()")
         check(canvas == [WIDTH, HEIGHT], f"the canvas fills the window ({canvas})")
@@ -461,6 +469,23 @@ def run(folder):
         time.sleep(2.0)
         share = changed_share(title, dt.screenshot())
         check(share > 0.05, f"with the software renderer Space starts a stage too ({share:.1%} of the picture changes)")
+
+    # A setting survives a reload: on the title S opens the options, Down and Left turn
+    # the music down to 9, X goes back; the game writes its settings file and the page
+    # copies it into the browser's storage. Loaded again, the game has it back.
+    with browser_page(folder, query="?renderer=software") as dt:
+        wait_for("the title", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
+        time.sleep(1.0)  # the title takes its buttons after half a second
+        for key, code, key_code in (("s", "KeyS", 83), ("ArrowDown", "ArrowDown", 40),
+                                    ("ArrowLeft", "ArrowLeft", 37), ("x", "KeyX", 88)):
+            dt.key(key, code, key_code)
+            time.sleep(0.4)
+        wait_for("the settings kept in the browser", lambda: dt.evaluate("Module.kakeraPlayerFilesKept > 0"), 20)
+        dt.call("Page.reload")
+        wait_for("the reloaded game", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
+        kept = dt.evaluate("new TextDecoder().decode(FS.readFile('/kakera-player/config/kakera/settings.conf'))") or ""
+        check("music_volume = 9" in kept, "the music volume chosen before the reload is read back after it")
+        print("ok: a setting survives a reload")
 
     # In English: the game was given --lang en, and its caption (the page's title) is the English one.
     # Asked for the software renderer by name, it uses it from the first load.

@@ -1,12 +1,14 @@
 // The headless kit: every kit operation, without a screen or a sound device.
 #include "kit/headless/headless_kit.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/common/key_names.h"
 #include "kit/common/kit_common.h"
 #include "kit/kit_filters.h"
 
@@ -55,6 +57,14 @@ struct Kit {
   int inactiveReads = 0;                // hlLoseFocusFor
   int stopSignal = 0;                   // hlRaiseStopSignal
   bool leftOut = false;                 // the filters left this frame's drawing out
+  // The player's bindings (as the window's defaults), keys and pad buttons held,
+  // presses not yet taken, loudness.
+  int boundKey[KIT_BUTTON_COUNT] = {KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_Z, KEY_X, KEY_C, KEY_A,
+                                    KEY_S,    KEY_D,    KEY_Q,     KEY_W,  KEY_ESCAPE, KEY_SPACE};
+  int boundPad[KIT_BUTTON_COUNT] = {PADB_DPAD_DOWN, PADB_DPAD_LEFT, PADB_DPAD_RIGHT, PADB_DPAD_UP, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<int> keysHeld, padsHeld, keyPresses, padPresses;
+  int masterMusic = 10, masterEffects = 10;
+  int muted = 0;
 };
 Kit kit;
 
@@ -139,7 +149,50 @@ int textWidth(int size, const std::string& s) {
 }
 }  // namespace
 
+namespace {
+void setHeld(std::vector<int>* held, int v, int down) {
+  for (size_t i = 0; i < held->size(); ++i)
+    if ((*held)[i] == v) {
+      if (!down) held->erase(held->begin() + static_cast<long>(i));
+      return;
+    }
+  if (down) held->push_back(v);
+}
+
+bool isMusicPath(const std::string& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0; }
+
+int takeFirst(std::vector<int>* presses) {
+  if (presses->empty()) return 0;
+  const int v = presses->front();
+  presses->erase(presses->begin());
+  return v;
+}
+}  // namespace
+
 // --- controls ---
+void hlHoldKey(int key, int down) {
+  const bool wasHeld = std::find(kit.keysHeld.begin(), kit.keysHeld.end(), key) != kit.keysHeld.end();
+  setHeld(&kit.keysHeld, key, down);
+  if (down && !wasHeld) {
+    kit.keyPresses.push_back(key);
+    if (key == KEY_M) kit.muted = 1 - kit.muted;
+  }
+}
+void hlHoldPadButton(int padButton, int down) {
+  const bool wasHeld = std::find(kit.padsHeld.begin(), kit.padsHeld.end(), padButton) != kit.padsHeld.end();
+  setHeld(&kit.padsHeld, padButton, down);
+  if (down && !wasHeld) kit.padPresses.push_back(padButton);
+}
+int hlBoundKey(int button) { return button >= 0 && button < KIT_BUTTON_COUNT ? kit.boundKey[button] : -1; }
+int hlBoundPadButton(int button) { return button >= 0 && button < KIT_BUTTON_COUNT ? kit.boundPad[button] : -1; }
+int hlMasterMusic() { return kit.masterMusic; }
+int hlMasterEffects() { return kit.masterEffects; }
+int hlSoundHeardVolume(int32_t sound) {
+  if (sound < 1 || sound > static_cast<int32_t>(kit.sounds.size()) || kit.muted) return 0;
+  const auto& s = kit.sounds[sound - 1];
+  return s.volume * (isMusicPath(s.path) ? kit.masterMusic : kit.masterEffects) / 10;
+}
+
 void hlReset() {
   kitCloseAllFiles();
   kitServeFileFromMemory(nullptr, nullptr, 0);
@@ -260,7 +313,13 @@ void gfxPresent() {
 // --- time, random, input, OS ---
 int32_t clockMs() { return kit.filters && kit.filters->clock ? kit.filters->clock(kit.clock) : kit.clock; }
 uint32_t inputPad1() {
-  const uint32_t mask = kit.padSource ? kit.padSource() : kit.pad;
+  uint32_t mask = kit.padSource ? kit.padSource() : kit.pad;
+  for (int b = 0; b < KIT_BUTTON_COUNT; ++b) {
+    for (int k : kit.keysHeld)
+      if (k == kit.boundKey[b]) mask |= 1u << b;
+    for (int p : kit.padsHeld)
+      if (p == kit.boundPad[b]) mask |= 1u << b;
+  }
   return kit.filters && kit.filters->pad ? kit.filters->pad(mask) : mask;
 }
 void sysSleepMs(int ms) {
@@ -268,6 +327,21 @@ void sysSleepMs(int ms) {
   if (ms > 0) kit.clock += ms;
 }
 void kitSetFilters(const KitFilters* filters) { kit.filters = filters; }
+void inputBindKey(int button, int key) {
+  if (button >= 0 && button < KIT_BUTTON_COUNT && key >= 0 && key < KEY_CODE_LIMIT) kit.boundKey[button] = key;
+}
+void inputBindPadButton(int button, int padButton) {
+  if (button >= 0 && button < KIT_BUTTON_COUNT && padButton >= 0 && padButton < PAD_BUTTON_LIMIT)
+    kit.boundPad[button] = padButton;
+}
+int inputNextKey() { return takeFirst(&kit.keyPresses); }
+int inputNextPadButton() { return takeFirst(&kit.padPresses); }
+void sndSetMasterVolumes(int music, int effects) {
+  kit.masterMusic = music < 0 ? 0 : music > 10 ? 10 : music;
+  kit.masterEffects = effects < 0 ? 0 : effects > 10 ? 10 : effects;
+}
+void sndSetMuted(int muted) { kit.muted = muted != 0 ? 1 : 0; }
+int sndMuted() { return kit.muted; }
 uint32_t sysCalendarSeed() { return 12345u; }
 int sysStopSignal() { return kit.stopSignal; }
 

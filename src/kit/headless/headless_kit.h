@@ -33,6 +33,14 @@ void hlReset();                         // everything back to a fresh kit (clock
 void hlSetDataRoot(const char* folder); // where image/, sound/, text/ are read
 void hlServeFile(const char* path, const void* data, size_t size);  // fileOpen(path) reads a copy of these bytes (null path: stop)
 void hlSetPad(uint32_t kitMask);        // what inputPad1 returns from now on
+void hlHoldKey(int key, int down);      // a key (key_names.h) down or up: it sets its bound kit button in
+                                        //   inputPad1; a press is queued for inputNextKey, and M toggles the mute
+void hlHoldPadButton(int padButton, int down);  // likewise a pad button 1..16
+int hlBoundKey(int button);             // the key bound to a kit button (bit index), -1 outside 0..13
+int hlBoundPadButton(int button);       // the pad button bound to it
+int hlMasterMusic();                    // sndSetMasterVolumes' levels, 0..10
+int hlMasterEffects();
+int hlSoundHeardVolume(int32_t sound);  // its volume at the master level of its kind (.ogg is music), 0 muted
 void hlSetActive(int active);           // what winIsActive returns
 void hlSetFastKey(int held);            // the fast-forward key (F) held, as the sleep filter is told
 void hlSetPadSource(uint32_t (*source)());  // inputPad1 asks source at every read (nullptr: hlSetPad's mask)

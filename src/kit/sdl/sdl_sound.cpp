@@ -68,7 +68,19 @@ Sound* soundOf(int handle) {
   return &sounds[handle - 1];
 }
 
-int mixerVolume(int volume) { return volume * MIX_MAX_VOLUME / FULL_VOLUME; }
+// The player's loudness (0..10 each) and the mute key, over what the game set.
+constexpr int MASTER_FULL = 10;
+int masterMusic = MASTER_FULL, masterEffects = MASTER_FULL;
+bool muted = false;
+
+// The mixer's volume of a game volume at a master level: at level 10 exactly the
+// game's own (v * 128 / 255, as ever; times 10 over 10 floors to the same value).
+int mixerVolume(int volume, int master) {
+  if (muted) return 0;
+  return volume * MIX_MAX_VOLUME * master / (FULL_VOLUME * MASTER_FULL);
+}
+int effectsVolume(int volume) { return mixerVolume(volume, masterEffects); }
+int musicVolume(int volume) { return mixerVolume(volume, masterMusic); }
 
 bool isMusicFile(const char* path) {
   size_t n = std::strlen(path);
@@ -217,7 +229,7 @@ bool decodeSound(Sound& s, const char* full, const char* path) {
   s.firstChannel = channelsInUse;
   channelsInUse += s.buffers;
   sdlMixer.AllocateChannels(channelsInUse);
-  for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, MIX_MAX_VOLUME);
+  for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, effectsVolume(FULL_VOLUME));
   return true;
 }
 }  // namespace
@@ -305,8 +317,8 @@ void sndSetVolume(int volume, int sound) {
   s->volume = volume < 0 ? 0 : volume > FULL_VOLUME ? FULL_VOLUME : volume;
   if (!deviceOpen() || s->silent) return;
   if (s->chunk)
-    for (int i = 0; i < s->buffers; ++i) sdlMixer.Volume(s->firstChannel + i, mixerVolume(s->volume));
-  if (s->music && currentMusic == sound) sdlMixer.VolumeMusic(mixerVolume(s->volume));
+    for (int i = 0; i < s->buffers; ++i) sdlMixer.Volume(s->firstChannel + i, effectsVolume(s->volume));
+  if (s->music && currentMusic == sound) sdlMixer.VolumeMusic(musicVolume(s->volume));
 }
 
 void sndPlay(int sound, int mode, int fromStart) {
@@ -329,7 +341,7 @@ void sndPlay(int sound, int mode, int fromStart) {
       return;
     }
     currentMusic = sound;
-    sdlMixer.VolumeMusic(mixerVolume(s->volume));
+    sdlMixer.VolumeMusic(musicVolume(s->volume));
     if (resumeAt > 0.0) sdlMixer.SetMusicPosition(resumeAt);
     s->stoppedAt = -1.0;
     return;
@@ -356,7 +368,7 @@ void sndPlay(int sound, int mode, int fromStart) {
   }
   int ch = s->firstChannel + pick;
   sdlMixer.HaltChannel(ch);
-  sdlMixer.Volume(ch, mixerVolume(s->volume));
+  sdlMixer.Volume(ch, effectsVolume(s->volume));
   if (sdlMixer.PlayChannelTimed(ch, s->chunk, loops, -1) < 0) return;
   s->startedAt[pick] = ++playCounter;
 }
@@ -375,3 +387,32 @@ void sndStop(int sound) {
   for (int i = 0; i < s->buffers; ++i)
     if (channelSounding(s->firstChannel + i)) sdlMixer.Pause(s->firstChannel + i);
 }
+
+namespace {
+// Every sound's volume again, after the master levels or the mute changed.
+void applyMasterVolumes() {
+  if (device != Device::Open) return;
+  for (size_t h = 1; h <= sounds.size(); ++h) {
+    const Sound& s = sounds[h - 1];
+    if (s.silent) continue;
+    if (s.chunk)
+      for (int i = 0; i < s.buffers; ++i) sdlMixer.Volume(s.firstChannel + i, effectsVolume(s.volume));
+    if (s.music && currentMusic == static_cast<int>(h)) sdlMixer.VolumeMusic(musicVolume(s.volume));
+  }
+}
+
+int clampLevel(int level) { return level < 0 ? 0 : level > MASTER_FULL ? MASTER_FULL : level; }
+}  // namespace
+
+void sndSetMasterVolumes(int music, int effects) {
+  masterMusic = clampLevel(music);
+  masterEffects = clampLevel(effects);
+  applyMasterVolumes();
+}
+
+void sndSetMuted(int on) {
+  muted = on != 0;
+  applyMasterVolumes();
+}
+
+int sndMuted() { return muted ? 1 : 0; }

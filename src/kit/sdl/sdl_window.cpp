@@ -20,6 +20,7 @@
 #include <ctime>
 #include <string>
 
+#include "kit/common/key_names.h"
 #include "kit/common/kit_common.h"
 #include "kit/kit_filters.h"
 #include "kit/sdl/sdl_kit_internal.h"
@@ -81,18 +82,55 @@ struct Window {
 };
 Window win;
 
-// Scancodes (key positions, whatever the keyboard layout) of buttons 1..10.
-constexpr SDL_Scancode BUTTON_KEYS[10] = {
-    SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_A,      SDL_SCANCODE_S,
-    SDL_SCANCODE_D, SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE};
+// What sets each kit button (bit index of inputPad1): the player's bindings. SDL's
+// scancodes are the USB HID key positions that the kit's key numbers are, so a
+// key number is a scancode. Kept apart from the window: bound before kitInit.
+struct Bindings {
+  int key[KIT_BUTTON_COUNT] = {KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_Z, KEY_X, KEY_C, KEY_A,
+                               KEY_S,    KEY_D,    KEY_Q,     KEY_W,  KEY_ESCAPE, KEY_SPACE};
+  int pad[KIT_BUTTON_COUNT] = {PADB_DPAD_DOWN, PADB_DPAD_LEFT, PADB_DPAD_RIGHT, PADB_DPAD_UP, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+};
+Bindings bindings;
+constexpr int QUIT_BUTTON_BIT = 12;  // kit button 9 (Esc unless rebound): bit 4 + 8 of inputPad1
+static_assert((1u << QUIT_BUTTON_BIT) == (PAD_BUTTON_1 << 8));
 
-// Controller buttons of kit buttons 1..8 (the triggers 7 and 8 are axes), 9 and 10.
-constexpr SDL_GameControllerButton PAD_BUTTONS[10] = {
+// The numeric keypad's arrows move too, unless a player bound them to something.
+constexpr struct {
+  SDL_Scancode key;
+  uint32_t bit;
+} KEYPAD_MOVES[4] = {{SDL_SCANCODE_KP_2, PAD_DOWN}, {SDL_SCANCODE_KP_4, PAD_LEFT}, {SDL_SCANCODE_KP_6, PAD_RIGHT},
+                     {SDL_SCANCODE_KP_8, PAD_UP}};
+
+// Controller buttons of the kit's pad buttons 1..16 (the triggers 7 and 8 are axes).
+constexpr SDL_GameControllerButton PAD_BUTTONS[PAD_BUTTON_LIMIT] = {
+    SDL_CONTROLLER_BUTTON_INVALID,
     SDL_CONTROLLER_BUTTON_Y,            SDL_CONTROLLER_BUTTON_B,             // north, east
     SDL_CONTROLLER_BUTTON_A,            SDL_CONTROLLER_BUTTON_X,             // south, west
     SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,  // LB, RB
     SDL_CONTROLLER_BUTTON_INVALID,      SDL_CONTROLLER_BUTTON_INVALID,        // LT, RT
-    SDL_CONTROLLER_BUTTON_BACK,         SDL_CONTROLLER_BUTTON_START};
+    SDL_CONTROLLER_BUTTON_BACK,         SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,      SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,    SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+
+// Presses waiting for inputNextKey and inputNextPadButton ("press the new key").
+struct RawPresses {
+  static constexpr int SIZE = 16;
+  int items[SIZE] = {};
+  int count = 0;
+  void push(int v) {
+    if (count < SIZE) items[count++] = v;
+  }
+  int take() {
+    if (count == 0) return 0;
+    const int v = items[0];
+    for (int i = 1; i < count; ++i) items[i - 1] = items[i];
+    --count;
+    return v;
+  }
+};
+RawPresses rawKeys, rawPads;
+bool triggerDown[2] = {};  // LT, RT past half way at the last axis event
 
 void logf(const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
 void logf(const char* format, ...) {
@@ -105,28 +143,27 @@ void logf(const char* format, ...) {
 }
 
 uint32_t keyBit(SDL_Scancode key) {
-  switch (key) {
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return PAD_DOWN;
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return PAD_LEFT;
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return PAD_RIGHT;
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return PAD_UP;
-    default: break;
-  }
-  for (int i = 0; i < 10; ++i)
-    if (BUTTON_KEYS[i] == key) return PAD_BUTTON_1 << i;
+  uint32_t mask = 0;
+  for (int b = 0; b < KIT_BUTTON_COUNT; ++b)
+    if (bindings.key[b] == key) mask |= 1u << b;
+  if (mask != 0) return mask;
+  for (const auto& m : KEYPAD_MOVES)
+    if (m.key == key) return m.bit;
   return 0;
 }
 
-uint32_t padButtonBit(int button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PAD_DOWN;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PAD_LEFT;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PAD_RIGHT;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PAD_UP;
-    default: break;
-  }
-  for (int i = 0; i < 10; ++i)
-    if (PAD_BUTTONS[i] == button) return PAD_BUTTON_1 << i;
+// Kit buttons a pad button (1..16) sets.
+uint32_t padBits(int padButton) {
+  uint32_t mask = 0;
+  for (int b = 0; b < KIT_BUTTON_COUNT; ++b)
+    if (bindings.pad[b] == padButton) mask |= 1u << b;
+  return mask;
+}
+
+// The kit's pad button of an SDL controller button, 0 for none.
+int padButtonOf(int sdlButton) {
+  for (int p = 1; p < PAD_BUTTON_LIMIT; ++p)
+    if (PAD_BUTTONS[p] == sdlButton && sdlButton != SDL_CONTROLLER_BUTTON_INVALID) return p;
   return 0;
 }
 
@@ -500,7 +537,13 @@ void winSetGraphMode(int width, int height, int, int) {
   }
 }
 
-void winSetWindowed(int windowed) { win.windowed = windowed; }
+void winSetWindowed(int windowed) {
+  win.windowed = windowed;
+  if (!win.window) return;
+  const bool full = win.coversDisplay || (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (full == (windowed == 0)) return;
+  toggleFullscreen();
+}
 void winSetIcon(int resourceId) { win.iconResource = resourceId; }
 void winSetAlwaysRun(int) {}  // the adapter always keeps running while inactive
 
@@ -669,13 +712,34 @@ int winPumpMessages() {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) win.tapped |= keyBit(e.key.keysym.scancode);
+        if (!e.key.repeat) {
+          win.tapped |= keyBit(e.key.keysym.scancode);
+          if (e.key.keysym.scancode > 0 && e.key.keysym.scancode < KEY_CODE_LIMIT)
+            rawKeys.push(e.key.keysym.scancode);
+          if (e.key.keysym.scancode == SDL_SCANCODE_M) sndSetMuted(sndMuted() ? 0 : 1);
+        }
         if (!e.key.repeat && (e.key.keysym.sym == SDLK_F11 ||
                               ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                                (e.key.keysym.mod & KMOD_ALT))))
           toggleFullscreen();
         break;
-      case SDL_CONTROLLERBUTTONDOWN: win.tapped |= padButtonBit(e.cbutton.button); break;
+      case SDL_CONTROLLERBUTTONDOWN: {
+        const int p = padButtonOf(e.cbutton.button);
+        win.tapped |= padBits(p);
+        if (p != 0) rawPads.push(p);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+          const int t = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+          const bool down = e.caxis.value > TRIGGER_PRESSED;
+          if (down && !triggerDown[t]) {
+            win.tapped |= padBits(PADB_LT + t);
+            rawPads.push(PADB_LT + t);
+          }
+          triggerDown[t] = down;
+        }
+        break;
       case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED: closeController(e.cdevice.which); break;
       default: break;
@@ -758,26 +822,25 @@ uint32_t readPad() {
   if (win.padSource) return win.padSource();
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   if (keys) {
-    if (keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_KP_2]) mask |= PAD_DOWN;
-    if (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_KP_4]) mask |= PAD_LEFT;
-    if (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_KP_6]) mask |= PAD_RIGHT;
-    if (keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_KP_8]) mask |= PAD_UP;
-    for (int i = 0; i < 10; ++i)
-      if (keys[BUTTON_KEYS[i]]) mask |= PAD_BUTTON_1 << i;
+    for (int b = 0; b < KIT_BUTTON_COUNT; ++b)
+      if (bindings.key[b] > 0 && keys[bindings.key[b]]) mask |= 1u << b;
+    for (const auto& m : KEYPAD_MOVES)
+      if (keys[m.key] && keyBit(m.key) == m.bit) mask |= m.bit;
   }
   for (SDL_GameController* c : win.controllers) {
     if (!c) continue;
+    // The left stick always moves; the D-pad and the buttons as bound.
     int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
     int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > STICK_DEAD_ZONE) mask |= PAD_DOWN;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -STICK_DEAD_ZONE) mask |= PAD_LEFT;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > STICK_DEAD_ZONE) mask |= PAD_RIGHT;
-    if (SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -STICK_DEAD_ZONE) mask |= PAD_UP;
-    for (int i = 0; i < 10; ++i)
-      if (PAD_BUTTONS[i] != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(c, PAD_BUTTONS[i]))
-        mask |= PAD_BUTTON_1 << i;
-    if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > TRIGGER_PRESSED) mask |= PAD_BUTTON_1 << 6;
-    if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_PRESSED) mask |= PAD_BUTTON_1 << 7;
+    if (y > STICK_DEAD_ZONE) mask |= PAD_DOWN;
+    if (x < -STICK_DEAD_ZONE) mask |= PAD_LEFT;
+    if (x > STICK_DEAD_ZONE) mask |= PAD_RIGHT;
+    if (y < -STICK_DEAD_ZONE) mask |= PAD_UP;
+    for (int p = 1; p < PAD_BUTTON_LIMIT; ++p)
+      if (PAD_BUTTONS[p] != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(c, PAD_BUTTONS[p]))
+        mask |= padBits(p);
+    if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > TRIGGER_PRESSED) mask |= padBits(PADB_LT);
+    if (SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_PRESSED) mask |= padBits(PADB_RT);
   }
   return mask;
 }
@@ -787,6 +850,19 @@ uint32_t inputPad1() {
   const uint32_t mask = readPad();
   return win.filters && win.filters->pad ? win.filters->pad(mask) : mask;
 }
+
+void inputBindKey(int button, int key) {
+  if (button < 0 || button >= KIT_BUTTON_COUNT || key < 0 || key >= KEY_CODE_LIMIT) return;
+  bindings.key[button] = key;
+}
+
+void inputBindPadButton(int button, int padButton) {
+  if (button < 0 || button >= KIT_BUTTON_COUNT || padButton < 0 || padButton >= PAD_BUTTON_LIMIT) return;
+  bindings.pad[button] = padButton;
+}
+
+int inputNextKey() { return rawKeys.take(); }
+int inputNextPadButton() { return rawPads.take(); }
 
 void sysSleepMs(int ms) {
   if (win.filters && win.filters->sleep) {
@@ -802,7 +878,8 @@ void sysSleepMs(int ms) {
     if (ms <= 0 || sysStopSignal() != 0) break;
     SDL_PumpEvents();
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (SDL_HasEvent(SDL_QUIT) || SDL_HasEvent(SDL_WINDOWEVENT) || (keys && keys[BUTTON_KEYS[8]])) break;
+    const int quitKey = bindings.key[QUIT_BUTTON_BIT];
+    if (SDL_HasEvent(SDL_QUIT) || SDL_HasEvent(SDL_WINDOWEVENT) || (keys && quitKey > 0 && keys[quitKey])) break;
   }
 }
 
