@@ -566,7 +566,7 @@ filter_of() { echo "--gtest_filter=-$(paste -sd: "$BUILD/left-out")"; }
 FILTER=$(filter_of)
 # The recordings are hidden while the tests run, so no test left in can replay them.
 RECORDINGS="$TREE/tests/data/replays"
-hide_recordings() { if [ -d "$RECORDINGS" ]; then mv "$RECORDINGS" "$RECORDINGS.hidden"; fi; }
+hide_recordings() { if [ -d "$RECORDINGS" ]; then rm -rf "$RECORDINGS.hidden"; mv "$RECORDINGS" "$RECORDINGS.hidden"; fi; }
 show_recordings() { if [ -d "$RECORDINGS.hidden" ]; then mv "$RECORDINGS.hidden" "$RECORDINGS"; fi; }
 trap 'show_recordings; rm -f "$ALL"' EXIT
 
