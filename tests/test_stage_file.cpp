@@ -54,6 +54,12 @@ TEST_F(StageFile, FileNameFollowsRouteAndStage) {
   char tiny[6];
   stageFileName("text/stage", tiny, sizeof tiny);  // cut, never overrun
   EXPECT_STREQ("text/", tiny);
+  // No room: nothing is written (a size below zero would be taken as a vast one).
+  for (int size : {0, -1, -64}) {
+    char untouched[32] = "untouched";
+    stageFileName("text/stage", untouched, size);
+    EXPECT_STREQ("untouched", untouched) << size;
+  }
 }
 
 TEST_F(StageFile, RecordsFillTheirSlotsWithThePerTypeValues) {
