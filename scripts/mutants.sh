@@ -347,7 +347,7 @@ print("| Operator | tried | caught | survived | timeout, memory or crashed | did
 print("|---|---:|---:|---:|---:|---:|")
 for op in sorted({r[2] for r in now}):
     apart = sum(ops[(op, v)] for v in ("timeout", "memory", "crashed"))
-    print(f"| {op} | {sum(ops[(op, v)] for v in TRIED)} | {ops[(op, 'caught')]} | {ops[(op, 'survived')]} | {apart} | {ops[(op, 'no-build')]} |")
+    print(f"| {op.replace('|', chr(92) + '|')} | {sum(ops[(op, v)] for v in TRIED)} | {ops[(op, 'caught')]} | {ops[(op, 'survived')]} | {apart} | {ops[(op, 'no-build')]} |")
 print()
 print("Every mutant (file, line, operator, verdict, the test program that caught it, the changed line):")
 print()
