@@ -137,11 +137,12 @@ void reportFault(RowFault kind, const FaultRows& f) {
   char message[MESSAGE_SIZE];
   int used = std::snprintf(message, sizeof message, "enemyRewardGacha.csv: %s on %d row%s (", FAULT_TEXT[kind][0],
                            static_cast<int>(f.rows), f.rows == 1 ? "" : "s");
-  for (int k = 0; k < f.rows && k < FAULT_EXAMPLES; ++k)
+  for (int k = 0; k < f.rows && k < FAULT_EXAMPLES && used > 0 && used < MESSAGE_SIZE; ++k)
     used += std::snprintf(message + used, sizeof message - static_cast<size_t>(used), "%sline %d: %d",
                           k == 0 ? "" : ", ", static_cast<int>(f.line[k]), static_cast<int>(f.value[k]));
-  std::snprintf(message + used, sizeof message - static_cast<size_t>(used), "%s); %s\n",
-                f.rows > FAULT_EXAMPLES ? ", ..." : "", FAULT_TEXT[kind][1]);
+  if (used > 0 && used < MESSAGE_SIZE)
+    std::snprintf(message + used, sizeof message - static_cast<size_t>(used), "%s); %s\n",
+                  f.rows > FAULT_EXAMPLES ? ", ..." : "", FAULT_TEXT[kind][1]);
   dbgPrint(message);
 }
 
