@@ -195,6 +195,41 @@ TEST_F(BossTest, RecordsPastTheTablesEndAreIgnoredWithOneMessage) {
   EXPECT_EQ(countKind(KIND_PROJECTILE), 0);
 }
 
+TEST_F(BossTest, AFileWithoutExactlyOneBodySaysWhatBecomesOfTheStage) {
+  struct Case {
+    const char* fixture;
+    int32_t bodies;        // lines that count as a target
+    const char* says;      // the one line about the bodies, or nullptr
+    int32_t stateAfter;    // where a few boss-stage frames lead
+  };
+  const Case cases[] = {
+      {"boss_zones_only", 0, "text/bossA5.csv: no body line (picture 0 to 2), so the stage clears at once",
+       STATE_STAGE_CLEAR},
+      {"boss_empty", 0, "text/bossA5.csv: no body line", STATE_STAGE_CLEAR},
+      {"boss_unknown_body", 0, "text/bossA5.csv: no body line", STATE_STAGE_CLEAR},
+      {"boss_two_bodies", 2, "text/bossA5.csv: 2 body lines, but the boss's death counts once", STATE_BOSS_STAGE},
+      {"boss_good", 1, nullptr, STATE_BOSS_STAGE},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.fixture);
+    freshWorldWithAssets();
+    ASSERT_EQ(load(t.fixture, 15), 0);
+    EXPECT_EQ(enemiesToClear, t.bodies);
+    EXPECT_EQ(logLinesContaining("body line"), t.says ? 1 : 0);
+    if (t.says) {
+      EXPECT_EQ(logLinesContaining(t.says), 1);
+    }
+    gameState = STATE_BOSS_STAGE;
+    stateFrame = 0;
+    clockRunning = 1;
+    for (int f = 0; f < 3 && gameState == STATE_BOSS_STAGE; ++f) {
+      ++stateFrame;
+      stepBossStage();
+    }
+    EXPECT_EQ(gameState, t.stateAfter);
+  }
+}
+
 TEST_F(BossTest, ZonesWithoutABodyAndBossStagesWithoutARoutineRunSafely) {
   struct Case {
     const char* fixture;

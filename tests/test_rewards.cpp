@@ -1,5 +1,7 @@
 // The reward lottery and the items: reading the file (comments, odd and broken
 // rows), building the pools, rolling, and the items' fall, pick-up and pictures.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,17 +125,17 @@ TEST_F(RewardsTest, BrokenFiles) {
        {{0, 0, 600, 5, 1}, {0, 600, 1000, 9, 1}, {1, 0, 1000, REWARD_NONE, 1}}},
       {"rewards_bad_weights",
        5,
-       {"line 1: negative weight -50", "line 5: negative weight -2147483648",
+       {"enemyRewardGacha.csv: negative weight on 2 rows (line 1: -50, line 5: -2147483648); they fill no pool entry\n",
         "area 1 pattern 0 weighs more than 1000; 2147483647 entries dropped"},
        {{0, 0, 1000, 4, 1}, {1, 0, 300, 2, 1}, {1, 300, 1000, 0, 0}}},
       {"rewards_bad_ids",
        4,
-       {"line 1: reward 40 is not 0..32 or 99", "line 2: reward -1 is not 0..32 or 99",
-        "line 3: reward 100 is not 0..32 or 99"},
+       {"enemyRewardGacha.csv: reward is not 0..32 or 99 on 3 rows (line 1: 40, line 2: -1, line 3: 100); their "
+        "entries drop nothing\n"},
        {{0, 0, 300, 40, 1}, {0, 300, 600, -1, 1}, {0, 600, 1000, 100, 1}, {1, 0, 1000, 20, 1}}},
       {"rewards_bad_patterns",
        3,
-       {"line 1: drop pattern 7 is not 0..4", "line 2: drop pattern -1 is not 0..4"},
+       {"enemyRewardGacha.csv: drop pattern is not 0..4 on 2 rows (line 1: 7, line 2: -1); they feed no pool\n"},
        {{0, 0, 1000, 0, 0}, {2, 0, 1000, 4, 1}}},
       {"rewards_odd_fields", 3, {}, {{0, 0, 500, 3, 1}, {0, 500, 944, 11, 1}, {0, 944, 1000, 0, 0}}},
       {"rewards_bom", 2, {}, {{2, 0, 1000, 9, 1}, {3, 0, 1000, 10, 1}}},  // a byte-order mark and CR LF ends
@@ -145,7 +147,7 @@ TEST_F(RewardsTest, BrokenFiles) {
     EXPECT_EQ(rewardRowCount, c.rows);
     buildRewardPool(1);
     for (const std::string& m : c.messages) EXPECT_EQ(logLinesContaining(m), 1) << m;
-    if (c.messages.empty()) { EXPECT_TRUE(hlLog().empty()); }
+    EXPECT_EQ(hlLog().size(), c.messages.size());
     for (const PoolRange& r : c.pool) {
       if (r.reward == CYCLING_REWARDS) {
         // The 300-row file: rows cycle through rewards 0..6, one entry each.
@@ -155,6 +157,36 @@ TEST_F(RewardsTest, BrokenFiles) {
       expectPoolRange(r.pattern, r.from, r.to, r.reward, r.state);
     }
   }
+}
+
+TEST_F(RewardsTest, EachFaultIsNamedOncePerFileNotPerRowOrGame) {
+  const std::string root = testing::TempDir() + "kakera_rewards_once/";
+  std::filesystem::create_directories(root + "text");
+  std::string rows;
+  for (int r = 0; r < 6; ++r) rows += "1,0," + std::to_string(40 + r) + ",200\n";
+  rows += "2,1,3,1001\n";
+  auto write = [&](const std::string& text) { std::ofstream(root + "text/enemyRewardGacha.csv") << text; };
+  write(rows);
+  const std::vector<std::string> named = {
+      "enemyRewardGacha.csv: reward is not 0..32 or 99 on 6 rows (line 1: 40, line 2: 41, line 3: 42, line 4: 43, "
+      "...); their entries drop nothing\n",
+      "enemyRewardGacha.csv: area 1 pattern 0 weighs more than 1000; 200 entries dropped\n",
+      "enemyRewardGacha.csv: area 2 pattern 1 weighs more than 1000; 1 entries dropped\n",
+  };
+  hlSetDataRoot(root.c_str());
+  for (int game = 0; game < 3; ++game) {  // what every new game and the second area do
+    readRewardTable();
+    buildRewardPool(1);
+    buildRewardPool(2);
+  }
+  EXPECT_EQ(hlLog(), named);
+  // The file changed between games: it is named again.
+  write(rows + "1,4,99,1000\n");
+  readRewardTable();
+  hlSetDataRoot(KAKERA_ASSETS);
+  ASSERT_EQ(hlLog().size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(hlLog().begin() + 3, hlLog().end()), named);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(RewardsTest, MissingTrailingFieldsKeepWhatTheRowHeld) {

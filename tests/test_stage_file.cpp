@@ -6,6 +6,7 @@
 
 #include "enemy/bosses.h"
 #include "enemy/enemy_table.h"
+#include "enemy/rewards.h"
 #include "enemy/stage_file.h"
 #include "flow/game_state.h"
 #include "kit/kit.h"
@@ -53,6 +54,12 @@ TEST_F(StageFile, FileNameFollowsRouteAndStage) {
   char tiny[6];
   stageFileName("text/stage", tiny, sizeof tiny);  // cut, never overrun
   EXPECT_STREQ("text/", tiny);
+  // No room: nothing is written (a size below zero would be taken as a vast one).
+  for (int size : {0, -1, -64}) {
+    char untouched[32] = "untouched";
+    stageFileName("text/stage", untouched, size);
+    EXPECT_STREQ("untouched", untouched) << size;
+  }
 }
 
 TEST_F(StageFile, RecordsFillTheirSlotsWithThePerTypeValues) {
@@ -235,8 +242,44 @@ TEST_F(StageFile, TypesOutsideTheRosterPlaceNothingButTargetsStillCount) {
   EXPECT_EQ(1, logLinesContaining("line 1: enemy type is not 0..10, nothing placed, but it still counts"));
   EXPECT_EQ(1, logLinesContaining("line 2: enemy type is not 0..10"));
   EXPECT_EQ(1, logLinesContaining("line 6: kind is not 1, 2 or 3"));
+  EXPECT_EQ(1, logLinesContaining("line 3: drop pattern 9 is not 0..4, the enemy drops nothing\n"));
   EXPECT_EQ(1, enemies[5].state);  // placed as written, but reported
-  EXPECT_EQ(3u, hlLog().size());
+  EXPECT_EQ(4u, hlLog().size());
+}
+
+TEST_F(StageFile, DropPatternsTheRewardTableCannotPayAreNamedInOneLine) {
+  struct Case {
+    int32_t stage;
+    const char* says;  // the one line, or nullptr
+  };
+  // Lines 1 and 6 use pattern 3, which area 1 has no row for (its one row weighs
+  // 0), line 3 pattern 7, which no area has; the wanderer's and the disabled
+  // line's 9 are not used. Area 2 has a row for pattern 3 but none for 1 or 2.
+  const Case cases[] = {
+      {11, "text/stageA1.csv line 1: drop pattern 3 has no row for area 1 in the reward table "
+           "(3 enemies of this file are not paid)\n"},
+      {21, "text/stageB1.csv line 2: drop pattern 1 has no row for area 2 in the reward table "
+           "(2 enemies of this file are not paid)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    freshWorldWithAssets();
+    hlSetDataRoot(fixturePath("stage_unpaid").c_str());
+    readRewardTable();
+    ASSERT_TRUE(hlLog().empty()) << hlLog()[0];
+    areaFlags = c.stage == 11 ? 1 : 2;
+    stageNo = c.stage;
+    ASSERT_EQ(0, loadStageFile());
+    ASSERT_EQ(1u, hlLog().size());
+    EXPECT_EQ(c.says, hlLog()[0]);
+    EXPECT_EQ(7, enemies[2].dropPattern);  // placed all the same
+  }
+  // Without a table to ask (it could not be read, which was said), only the pattern
+  // no table can pay is named.
+  freshWorldWithAssets();
+  ASSERT_EQ(0, load("stage_unpaid"));
+  ASSERT_EQ(1u, hlLog().size());
+  EXPECT_EQ("text/stageA1.csv line 3: drop pattern 7 is not 0..4, the enemy drops nothing\n", hlLog()[0]);
 }
 
 TEST_F(StageFile, EmptyFileLoadsNothing) {
@@ -257,6 +300,8 @@ TEST_F(StageFile, MissingFileWritesTheMessageAndLoadsNothing) {
 }
 
 TEST_F(StageFile, ShippedStagesOfEveryRouteLoadCleanly) {
+  readRewardTable();  // the game's own: it pays every pattern the stages use
+  ASSERT_GT(rewardRowCount, 0);
   for (uint32_t flags : {1u, 2u, 4u}) {
     for (int32_t stage = 1; stage <= 4; ++stage) {
       resetEnemyTable();

@@ -25,8 +25,9 @@
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr,
+// To stdout when asked for (--help), to stderr after a usage error.
+void usage(FILE* to = stderr) {
+  std::fprintf(to,
                "usage: kakera-sim [--seed N] [--games N] [--route B|C] [--input auto|skilled|novice|monkey|idle|replay FILE]\n"
                "                  [--record FILE] [--max-frames N] [--report] [--check-invariants]\n"
                "                  [--timedemo] [--quiet] [--data DIR] [--collisions] [--lang ja|en]\n");
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
       }
       cfg.language = static_cast<Language>(lang);
     } else if (a == "--help" || a == "-h") {
-      usage();
+      usage(stdout);
       return 0;
     } else {
       usage();

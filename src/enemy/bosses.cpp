@@ -78,8 +78,8 @@ void logLine(const char* file, int line, const char* what) {
   dbgPrint(message);
 }
 
-// One enabled record of a boss file into slot k.
-void placeRecord(int32_t k, const int32_t (&c)[BOSS_FILE_COLUMNS], const char* file) {
+// One enabled record of a boss file into slot k; true for a body that counts as a target.
+bool placeRecord(int32_t k, const int32_t (&c)[BOSS_FILE_COLUMNS], const char* file) {
   EnemySlot& e = enemies[k];
   const int32_t code = c[1];
   e.kind = KIND_BOSS;
@@ -99,7 +99,7 @@ void placeRecord(int32_t k, const int32_t (&c)[BOSS_FILE_COLUMNS], const char* f
     e.y = body.anchorY - body.frameH * 0.5 + c[3];
     e.frameW = e.hitW = c[4];
     e.frameH = e.hitH = c[5];
-    return;
+    return false;
   }
   e.anchorX = e.x = c[2] + 320.0;
   e.anchorY = e.y = c[3];
@@ -112,11 +112,12 @@ void placeRecord(int32_t k, const int32_t (&c)[BOSS_FILE_COLUMNS], const char* f
     e.frameW = e.frames > 0 ? w / e.frames : 0;
     e.frameH = h;
     enemiesToClear += 1;
-  } else {
-    // An unknown picture code: the entry is placed without a picture and does not
-    // count as a target, so it can neither be seen nor hold up the stage clear.
-    logLine(file, k + 1, "unknown picture code, placed without a picture");
+    return true;
   }
+  // An unknown picture code: the entry is placed without a picture and does not
+  // count as a target, so it can neither be seen nor hold up the stage clear.
+  logLine(file, k + 1, "unknown picture code, placed without a picture");
+  return false;
 }
 
 // Entry 0 of the explosion table carries the boss flash; returns its age.
@@ -232,6 +233,7 @@ int32_t loadBossFile() {
     return -1;
   }
   int32_t c[BOSS_FILE_COLUMNS];
+  int32_t bodies = 0;
   for (int32_t k = 0;; ++k) {
     const int read = fileScanf(file, "%d,%d,%d,%d,%d,%d,%d,%d,%d", &c[0], &c[1], &c[2], &c[3], &c[4], &c[5],
                                &c[6], &c[7], &c[8]);
@@ -253,9 +255,21 @@ int32_t loadBossFile() {
     // Every placed line is a boss entry even when a disabled or broken line left
     // a hole before it; the boss routines skip the holes.
     bossCount = k + 1;
-    placeRecord(k, c, name);
+    if (placeRecord(k, c, name)) ++bodies;
   }
   fileClose(file);
+  // The stage is cleared when the boss's death has been counted as often as there
+  // are bodies: with none that is at once, with two never (the death counts once).
+  char message[MESSAGE_SIZE];
+  if (bodies == 0) {
+    std::snprintf(message, sizeof message, "%s: no body line (picture 0 to 2), so the stage clears at once\n", name);
+    dbgPrint(message);
+  } else if (bodies > 1) {
+    std::snprintf(message, sizeof message,
+                  "%s: %d body lines, but the boss's death counts once, so the stage cannot be cleared\n", name,
+                  static_cast<int>(bodies));
+    dbgPrint(message);
+  }
   return 0;
 }
 

@@ -7,7 +7,8 @@
 // it names falls 2 pixels a frame until the fighter collects it or it leaves the
 // bottom. Bad rows never write outside the row table or a pool: the reader keeps
 // at most 255 rows, a pool build stops at the 1000th entry, and anything dropped
-// or doubtful is named in the kit's log.
+// or doubtful is named in the kit's log, each kind of fault once for the file
+// (a new game reads the file again, and says nothing again for the same file).
 #include "enemy/rewards.h"
 
 #include <cctype>
@@ -38,7 +39,7 @@ constexpr int ROW_FIELDS = 4;
 constexpr int32_t LAST_REWARD_ID = 32;
 constexpr int32_t TIME_PENALTY_IDS[] = {7, 8};
 constexpr double ITEM_FALL_PER_FRAME = 2;
-constexpr int MESSAGE_SIZE = 160;
+constexpr int MESSAGE_SIZE = 256;
 constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
 // The picture of each reward id past the item pictures (20..32, experience
@@ -62,6 +63,12 @@ constexpr int32_t PICTURE_OF_LOSS[LAST_REWARD_ID - ITEM_IMAGE_COUNT + 1] = {
 
 bool isKnownReward(int32_t reward) { return (reward >= 0 && reward <= LAST_REWARD_ID) || reward == REWARD_NONE; }
 bool dropsSomething(int32_t reward) { return reward >= 0 && reward <= LAST_REWARD_ID; }
+bool feedsPool(const RewardRow& row) {
+  return row.used == 1 && row.weight > 0 && row.dropPattern >= 0 && row.dropPattern < DROP_PATTERN_COUNT;
+}
+
+// The fingerprint of the last file read: its faults were named then.
+uint64_t lastReadFingerprint;
 
 // The C library's string-to-int reading (leading blanks, a sign, digits up to the
 // first other character, no digits = 0), saturating instead of overflowing.
@@ -101,16 +108,72 @@ void logLine(const char* format, int32_t a, int32_t b = 0, int32_t c = 0) {
   dbgPrint(message);
 }
 
-// Names what a freshly read row will do wrong, once, when it is read.
-void checkRow(const RewardRow& row, int32_t line) {
-  if (!isKnownReward(row.reward))
-    logLine("enemyRewardGacha.csv line %d: reward %d is not 0..32 or 99; its entries drop nothing\n", line, row.reward);
-  if (row.weight < 0)
-    logLine("enemyRewardGacha.csv line %d: negative weight %d fills no pool entry\n", line, row.weight);
-  if (row.dropPattern < 0 || row.dropPattern >= DROP_PATTERN_COUNT)
-    logLine("enemyRewardGacha.csv line %d: drop pattern %d is not 0..4; the row feeds no pool\n", line,
-         row.dropPattern);
+// One kind of fault a read found in the rows, named in one log line for the whole
+// file: how many rows have it and the first few of them (line and value).
+enum RowFault { FAULT_REWARD, FAULT_WEIGHT, FAULT_PATTERN, ROW_FAULT_COUNT };
+constexpr int FAULT_EXAMPLES = 4;
+struct FaultRows {
+  int32_t rows;
+  int32_t line[FAULT_EXAMPLES];
+  int32_t value[FAULT_EXAMPLES];
+};
+constexpr const char* FAULT_TEXT[ROW_FAULT_COUNT][2] = {
+    // what is wrong, what it does
+    {"reward is not 0..32 or 99", "their entries drop nothing"},
+    {"negative weight", "they fill no pool entry"},
+    {"drop pattern is not 0..4", "they feed no pool"},
+};
+
+void noteFault(FaultRows& f, int32_t line, int32_t value) {
+  if (f.rows < FAULT_EXAMPLES) {
+    f.line[f.rows] = line;
+    f.value[f.rows] = value;
+  }
+  f.rows += 1;
 }
+
+void reportFault(RowFault kind, const FaultRows& f) {
+  if (f.rows == 0) return;
+  char message[MESSAGE_SIZE];
+  int used = std::snprintf(message, sizeof message, "enemyRewardGacha.csv: %s on %d row%s (", FAULT_TEXT[kind][0],
+                           static_cast<int>(f.rows), f.rows == 1 ? "" : "s");
+  for (int k = 0; k < f.rows && k < FAULT_EXAMPLES && used > 0 && used < MESSAGE_SIZE; ++k)
+    used += std::snprintf(message + used, sizeof message - static_cast<size_t>(used), "%sline %d: %d",
+                          k == 0 ? "" : ", ", static_cast<int>(f.line[k]), static_cast<int>(f.value[k]));
+  if (used > 0 && used < MESSAGE_SIZE)
+    std::snprintf(message + used, sizeof message - static_cast<size_t>(used), "%s); %s\n",
+                  f.rows > FAULT_EXAMPLES ? ", ..." : "", FAULT_TEXT[kind][1]);
+  dbgPrint(message);
+}
+
+// The pools of the rows read that weigh more than 1000 lose their last entries;
+// each such area and pattern is named once.
+void reportOverweightPools() {
+  for (int32_t r = 0; r < rewardRowCount; ++r) {
+    const RewardRow& row = rewardRows[r];
+    if (!feedsPool(row)) continue;
+    bool seen = false;
+    for (int32_t q = 0; q < r && !seen; ++q)
+      seen = feedsPool(rewardRows[q]) && rewardRows[q].area == row.area && rewardRows[q].dropPattern == row.dropPattern;
+    if (seen) continue;
+    int64_t total = 0;
+    for (int32_t q = r; q < rewardRowCount; ++q)
+      if (feedsPool(rewardRows[q]) && rewardRows[q].area == row.area && rewardRows[q].dropPattern == row.dropPattern)
+        total += rewardRows[q].weight;
+    const int64_t lost = total - POOL_SIZE;
+    if (lost > 0)
+      logLine("enemyRewardGacha.csv: area %d pattern %d weighs more than 1000; %d entries dropped\n", row.area,
+              row.dropPattern, lost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(lost));
+  }
+}
+
+// FNV-1a over the bytes of every line read: the same file read for the next game
+// is not reported again.
+uint64_t fingerprint(uint64_t h, const char* text) {
+  for (const char* p = text; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ULL;
+  return h;
+}
+constexpr uint64_t FINGERPRINT_START = 14695981039346656037ULL;
 
 bool fighterTouches(const ItemSlot& it) {
   return boxesOverlap(it.x, it.y, it.hitW, it.hitH, player.x, player.y, player.hitW, player.hitH);
@@ -164,10 +227,13 @@ void readRewardTable() {
   int32_t count = 0;
   int32_t dropped = 0;
   int32_t lineNo = 0;
+  FaultRows faults[ROW_FAULT_COUNT] = {};
+  uint64_t print = FINGERPRINT_START;
   char line[LINE_SIZE];
   while (fileEof(file) == 0) {
     if (!fileGets(line, LINE_SIZE, file)) break;
     ++lineNo;
+    print = fingerprint(print, line);
     // A byte-order mark left by an editor would hide the first row's area.
     char* text = line;
     if (lineNo == 1 && std::strncmp(text, UTF8_BOM, sizeof UTF8_BOM - 1) == 0) text += sizeof UTF8_BOM - 1;
@@ -184,34 +250,43 @@ void readRewardTable() {
     int32_t* const targets[ROW_FIELDS] = {&row.area, &row.dropPattern, &row.reward, &row.weight};
     for (int f = 0; f < n && f < ROW_FIELDS; ++f) *targets[f] = fieldToInt(fields[f]);
     row.used = 1;
-    checkRow(row, lineNo);
+    if (!isKnownReward(row.reward)) noteFault(faults[FAULT_REWARD], lineNo, row.reward);
+    if (row.weight < 0) noteFault(faults[FAULT_WEIGHT], lineNo, row.weight);
+    if (row.dropPattern < 0 || row.dropPattern >= DROP_PATTERN_COUNT)
+      noteFault(faults[FAULT_PATTERN], lineNo, row.dropPattern);
     count += 1;
     rewardRowCount = count;
   }
   fileClose(file);
+  // Every new game reads the table again: a file already read says nothing new.
+  if (print == lastReadFingerprint) return;
+  lastReadFingerprint = print;
+  for (int k = 0; k < ROW_FAULT_COUNT; ++k) reportFault(static_cast<RowFault>(k), faults[k]);
   if (dropped > 0) logLine("enemyRewardGacha.csv: more than 255 rows; %d rows dropped\n", dropped);
+  reportOverweightPools();
 }
 
 void buildRewardPool(int32_t area) {
   const int32_t rows = rewardRowCount < 0 ? 0 : rewardRowCount > REWARD_ROW_COUNT ? REWARD_ROW_COUNT : rewardRowCount;
   for (int32_t p = 0; p < DROP_PATTERN_COUNT; ++p) {
     int32_t n = 0;
-    int64_t lost = 0;
     for (int32_t r = 0; r < rows; ++r) {
       const RewardRow& row = rewardRows[r];
       if (row.used != 1 || row.area != area || row.dropPattern != p || row.weight <= 0) continue;
-      // Rows past the pool's 1000th entry lose what does not fit.
+      // Rows past the pool's 1000th entry lose what does not fit (named when the file was read).
       const int32_t room = POOL_SIZE - n;
       const int32_t take = row.weight < room ? row.weight : room;
-      lost += row.weight - take;
       for (int32_t k = 0; k < take; ++k) rewardPool[p][n + k] = {1, row.area, p, row.reward, row.weight};
       n += take;
     }
-    if (lost > 0) {
-      logLine("enemyRewardGacha.csv: area %d pattern %d weighs more than 1000; %d entries dropped\n", area, p,
-           lost > INT32_MAX ? INT32_MAX : static_cast<int32_t>(lost));
-    }
   }
+}
+
+bool rewardTableFeeds(int32_t area, int32_t pattern) {
+  if (pattern < 0 || pattern >= DROP_PATTERN_COUNT) return false;
+  for (int32_t r = 0; r < rewardRowCount && r < REWARD_ROW_COUNT; ++r)
+    if (feedsPool(rewardRows[r]) && rewardRows[r].area == area && rewardRows[r].dropPattern == pattern) return true;
+  return false;
 }
 
 void rollReward(int32_t i) {
@@ -267,6 +342,7 @@ void resetItems() {
 void resetRewards() {
   for (auto& r : rewardRows) r = {};
   rewardRowCount = 0;
+  lastReadFingerprint = 0;
   for (auto& pool : rewardPool)
     for (auto& e : pool) e = {};
   resetItems();

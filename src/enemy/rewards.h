@@ -49,6 +49,7 @@ bool isExpReward(int32_t reward);
 int32_t itemImageFor(int32_t reward);  // the picture of a reward id (ids past the pictures map onto them)
 void readRewardTable();
 void buildRewardPool(int32_t area);
+bool rewardTableFeeds(int32_t area, int32_t pattern);  // a row read feeds that pool (pattern 0..4, weight above 0)
 void rollReward(int32_t i);
 void updateItems();
 void resetItems();      // the item table emptied (the game reset)

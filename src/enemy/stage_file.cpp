@@ -2,13 +2,15 @@
 // All enemies of a stage exist from its first frame; when each one shows up
 // follows from its anchor and its hold time. Lines that are not seven integers
 // are reported on the on-screen log and skipped, so a broken file never stops a
-// stage, and nothing is written past the table's end.
+// stage, and nothing is written past the table's end. Drop patterns the reward
+// table cannot pay are named in one line for the file.
 #include "enemy/stage_file.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "enemy/enemy_table.h"
+#include "enemy/rewards.h"
 #include "flow/game_state.h"
 #include "flow/stage_clear.h"
 #include "kit/kit.h"
@@ -79,6 +81,8 @@ int32_t loadStageFile() {
     dbgPrint(gameText(TEXT_LOG_CANNOT_OPEN_FILE));
     return -1;
   }
+  // Enemies whose drop pattern the reward table cannot pay: named in one line for the file.
+  int32_t unpaid = 0, unpaidLine = 0, unpaidPattern = 0;
   for (int32_t k = 0;; ++k) {
     int32_t enabled = 0, type = 0, x = 0, y = 0, hold = 0, drop = 0, kind = 0;
     const int fields = fileScanf(file, "%d,%d,%d,%d,%d,%d,%d", &enabled, &type, &x, &y, &hold, &drop, &kind);
@@ -106,6 +110,16 @@ int32_t loadStageFile() {
       spawnWanderer(k, type, kind);
       continue;
     }
+    // A pattern with no pool drops nothing; one with no row in the table drops what
+    // its pool happens to hold. (A table that could not be read has said so already.)
+    const bool noPool = drop < 0 || drop >= DROP_PATTERN_COUNT;
+    if (noPool || (rewardRowCount > 0 && !rewardTableFeeds(stageNo / 10, drop))) {
+      if (unpaid == 0) {
+        unpaidLine = line;
+        unpaidPattern = drop;
+      }
+      ++unpaid;
+    }
     const PlacedType& t = PLACED_TYPES[type];
     EnemySlot& e = enemies[k];
     e.kind = kind;
@@ -130,6 +144,18 @@ int32_t loadStageFile() {
     e.state = ENEMY_START;
   }
   fileClose(file);
+  if (unpaid > 0) {
+    char what[160];
+    const int n = unpaidPattern < 0 || unpaidPattern >= DROP_PATTERN_COUNT
+                      ? std::snprintf(what, sizeof what, "drop pattern %d is not 0..4, the enemy drops nothing",
+                                      static_cast<int>(unpaidPattern))
+                      : std::snprintf(what, sizeof what, "drop pattern %d has no row for area %d in the reward table",
+                                      static_cast<int>(unpaidPattern), static_cast<int>(stageNo / 10));
+    if (unpaid > 1 && n > 0 && n < static_cast<int>(sizeof what))
+      std::snprintf(what + n, sizeof what - static_cast<size_t>(n), " (%d enemies of this file are not paid)",
+                    static_cast<int>(unpaid));
+    logLine(name, unpaidLine, what);
+  }
   return 0;
 }
 

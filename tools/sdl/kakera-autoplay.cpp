@@ -24,8 +24,8 @@
 // --lang L        the game's texts in Japanese (ja, the default) or English (en);
 //                 the same seed plays the same game, so the pictures pair up
 //
-// Exit status: 0 when the game ran to its end or to the frame count, 1 when the
-// kit did not start or the window was closed, 2 on a usage error.
+// Exit status: 0 when the game ran to its end or to the frame count (or for
+// --help), 1 when the kit did not start or the window was closed, 2 on a usage error.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -122,8 +122,9 @@ long long processCpuUs() {
   return static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void usage() {
-  std::fprintf(stderr,
+// To stdout when asked for (--help), to stderr after a usage error.
+void usage(FILE* to = stderr) {
+  std::fprintf(to,
                "usage: kakera-autoplay [--seed N] [--route B|C] [--frames N] [--boss-frames N]\n"
                "                       [--jump-to-boss 15|25] [--pacing-log FILE] [--screenshots DIR]\n"
                "                       [--lang ja|en]\n");
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       textLanguage = lang;
+    } else if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
     } else {
       usage();
       return 2;
