@@ -392,6 +392,16 @@ TEST(SdlFaultSound, NoAudioDeviceMeansASilentGame) {
     EXPECT_EQ(linesWith(err, c.line), 1) << err;
     EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
     EXPECT_EQ(linesWith(err, "ALSA"), c.audioDriver == std::string("alsa") ? 1 : 0) << err;  // in our line only
+    // On the picture, the game's words alone, without the sound library's error.
+    const std::string shortLine = std::string(c.line).substr(0, std::strlen(c.line) - 2);
+    int shown = 0;
+    for (int k = 0; k < sdlKitLogLineCount(); ++k) {
+      const std::string line = sdlKitLogLine(k);
+      if (line.rfind("Sound", 0) != 0) continue;
+      ++shown;
+      EXPECT_EQ(line, shortLine);
+    }
+    EXPECT_EQ(shown, 1);
     // A file that is not there is still a missing file.
     EXPECT_EQ(sndLoad("missing.wav", 1), -1);
     kitEnd();

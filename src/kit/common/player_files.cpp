@@ -193,6 +193,11 @@ bool writePlayerFile(const std::string& path, const std::string& text, std::stri
     setErr(err, "could not make the folder", folder, errno);
     return false;
   }
+  return replaceFileWhole(path, text, err);
+}
+
+bool replaceFileWhole(const std::string& path, const std::string& text, std::string* err) {
+  const std::string folder = folderOf(path);
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     if (err) *err = "could not write " + path + ": a folder has that name";
@@ -232,6 +237,45 @@ bool writePlayerFile(const std::string& path, const std::string& text, std::stri
   EM_ASM(if (Module.kakeraFlushPlayerFiles) Module.kakeraFlushPlayerFiles(););
 #endif
   return true;
+}
+
+GrowingFile::~GrowingFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool GrowingFile::open(const std::string& beside, std::string* err) {
+  discard();
+  failed_ = false;
+  for (int i = 0; i < TEMP_NAME_TRIES && fd_ < 0; ++i) {
+    path_ = beside + "." + unguessableSuffix() + ".part";
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    setErr(err, "could not write", beside, errno);
+    path_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool GrowingFile::append(const std::string& text) {
+  if (fd_ < 0 || failed_) return false;
+  if (!writeAll(fd_, text)) failed_ = true;
+  return !failed_;
+}
+
+bool GrowingFile::flush() {
+  if (fd_ < 0 || failed_) return false;
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) failed_ = true;
+  return !failed_;
+}
+
+void GrowingFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
 }
 
 bool keepPlayerFileAside(const std::string& path, std::string* err) {

@@ -24,6 +24,34 @@ PlayerFileRead readPlayerFile(const std::string& path, size_t maxBytes, std::str
 // *err names the file and the reason in words ("No space left on device", ...).
 bool writePlayerFile(const std::string& path, const std::string& text, std::string* err);
 
+// The same in a folder that must exist already (a file the player named: a folder
+// removed meanwhile is not made again).
+bool replaceFileWhole(const std::string& path, const std::string& text, std::string* err);
+
+// A file written as a program goes, so that a kill or a crash loses only what was not
+// yet flushed: made exclusively beside `beside` as beside + "." + an unguessable name +
+// ".part" (never a file or link planted there), appended to, flushed to the disk on
+// demand, and removed by discard() once the whole file is in place. The destructor
+// closes it and keeps it.
+class GrowingFile {
+ public:
+  GrowingFile() = default;
+  ~GrowingFile();
+  GrowingFile(const GrowingFile&) = delete;
+  GrowingFile& operator=(const GrowingFile&) = delete;
+  bool open(const std::string& beside, std::string* err);  // false with the reason in words
+  bool append(const std::string& text);                    // false once a write failed
+  bool flush();                                            // what was appended is on the disk (fsync)
+  void discard();                                          // closes and removes it
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string path_;
+};
+
 // Moves an unreadable file aside to path + ".bad" (replacing an older .bad) so that
 // nothing written later destroys it. A missing file needs nothing and succeeds.
 bool keepPlayerFileAside(const std::string& path, std::string* err);

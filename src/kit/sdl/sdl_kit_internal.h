@@ -100,6 +100,7 @@ void sdlTextLoadElsewhere();  // the decoding thread loads SDL_ttf (sdlTextLoadN
 void sdlTextLoadNow();
 void sdlTextShutdown();  // releases every font and cached text
 void sdlTextDrawLog();   // the on-screen log, over the picture, just before presenting
+void sdlLogShow(const char* text);  // a line on the on-screen log only (dbgPrint also writes stderr)
 bool sdlTextLogShowing();  // a line of the on-screen log is shown now
 void sdlSoundInit();     // opens the audio device (a failure is a message, not an error)
 void sdlSoundShutdown(); // releases every sound and closes the device

@@ -173,7 +173,13 @@ void deviceOpened(bool opened, const char* problem) {
   device = opened ? Device::Open : Device::Closed;
   channelsInUse = 0;
   if (opened) sounds.reserve(64);
-  if (problem[0] != '\0') dbgPrint(problem);
+  if (problem[0] == '\0') return;
+  // The terminal gets the sound library's own words; the picture only the game's
+  // ("Sound off: no audio device"), not the library's raw error.
+  std::fprintf(stderr, "%s\n", problem);
+  const char* raw = std::strstr(problem, " (");
+  const std::string shown(problem, raw ? static_cast<size_t>(raw - problem) : std::strlen(problem));
+  sdlLogShow(shown.c_str());
 }
 
 // Whether the device is open, waiting first for the decoding thread when it opens it.

@@ -686,8 +686,19 @@ void dbgPrint(const char* text) {
   do {
     const char* end = std::strchr(p, '\n');
     size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (len > 0 || !end) std::fprintf(stderr, "%.*s\n", static_cast<int>(len), p);
+    p = end ? end + 1 : nullptr;
+  } while (p && *p);
+  sdlLogShow(text);
+}
+
+void sdlLogShow(const char* text) {
+  if (!text) return;
+  const char* p = text;
+  do {
+    const char* end = std::strchr(p, '\n');
+    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
     if (len > 0 || !end) {
-      std::fprintf(stderr, "%.*s\n", static_cast<int>(len), p);
       if (logCount == LOG_LINES) {
         std::memmove(&logLines[0], &logLines[1], sizeof(LogLine) * (LOG_LINES - 1));
         --logCount;
