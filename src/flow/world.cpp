@@ -12,6 +12,7 @@
 #include "flow/stage_clear.h"
 #include "main/frame_loop.h"
 #include "main/frame_pacer.h"
+#include "main/records.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "player/weapon_catalogue.h"
@@ -26,6 +27,7 @@
 void resetWorld() {
   resetFrameLoop();
   resetFramePacer();
+  resetRecords();
   resetInput();
   resetGameStateModule();
   resetGameClock();

@@ -24,6 +24,9 @@ constexpr int32_t SHOP_DESCRIPTION = 560;
 constexpr int32_t CARD_NAME = 130;         // names are English in both languages; RECOIL SHOT, the widest, is 129
 constexpr int32_t NEXT_STAGE_BUTTON = 241;  // the highlight behind it
 constexpr int32_t EQUIPMENT_LABEL = 70;     // 5..75: clear of the rounded box and the first icon
+// A title record line is formatted before it is drawn: the room less what the widest
+// values ("99999.999", a date) add to the two "%s".
+constexpr int32_t TITLE_RECORD_LINE = WHOLE_SCREEN - 200;
 
 constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     // TEXT_WINDOW_TITLE, TEXT_LOG_CANNOT_OPEN_FILE: not drawn on the canvas.
@@ -34,6 +37,10 @@ constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     {TEXT_GAME_OVER, "GAME OVER", "GAME OVER", 40, PLAY_FIELD, 1},
     {TEXT_ENDING, "Thank you for Playing\n\nまだまだ開発は続くんじゃ",
      "Thank you for Playing\n\nMuch more to come, I tell ya!", 40, PLAY_FIELD, 3},
+    {TEXT_TITLE_RECORD_UPPER, "上ルートの記録  残り %s 秒  (%s)    Dキー or 6ボタンで再生",
+     "Upper route best  %s s left  (%s)    D key or 6 Button: watch", 20, TITLE_RECORD_LINE, 1},
+    {TEXT_TITLE_RECORD_LOWER, "下ルートの記録  残り %s 秒  (%s)    Qキー or 7ボタンで再生",
+     "Lower route best  %s s left  (%s)    Q key or 7 Button: watch", 20, TITLE_RECORD_LINE, 1},
     // Pause menu.
     {TEXT_PAUSE, "PAUSE", "PAUSE", 40, WHOLE_SCREEN, 1},
     {TEXT_PAUSE_RESUME, "ゲームへ戻る", "Back to the Game", 30, PAUSE_MENU, 1},
