@@ -45,6 +45,9 @@ constexpr uint32_t WATCH_UPPER = BTN_6;  // D key, pad RB
 constexpr uint32_t WATCH_LOWER = BTN_7;  // Q key, pad LT
 constexpr int32_t TITLE_RECORD_Y = 610;  // below the blinking prompt at 540
 constexpr int32_t TITLE_RECORD_STEP = 32;
+// Esc ends a record's playback once it has been let go this long: a key's state read
+// through the window system can flicker for a frame, and the title must not read it.
+constexpr int32_t ESC_LET_GO_FRAMES = 15;
 
 struct Keeper {
   bool on = false;          // real games are recorded
@@ -61,7 +64,9 @@ struct Keeper {
   int askedRoute = -1;      // the title asked to watch this route's record
   bool playing = false;     // a record is being watched
   bool stopAsked = false;   // Esc pressed while watching: back to the title once it is let go
-  bool swallowEsc = false;
+  int32_t escUpFrames = 0;  // updates since Esc was last read while watching
+  bool swallowEsc = false;  // after watching: Esc is not the title's until let go
+  bool escSwallowed = false;  // and it was read there: the title begins afresh
   int32_t liveCursor = 0;   // the live game's area cursor, given back after watching
   Replay watched;
   bool loaded = false;      // the records file was read once for the title
@@ -233,6 +238,9 @@ void startWatching(int routeIndex) {
 }
 
 void stopWatching() {
+  keeper.swallowEsc = keeper.stopAsked;
+  keeper.escSwallowed = false;
+  keeper.escUpFrames = 0;
   replayStop();
   stopMusic();
   keeper.playing = false;
@@ -490,7 +498,8 @@ void recordEveryGame(uint64_t seed, uint32_t starSeed, bool keepBest) {
 void recordsBeforeFrame() {
   if (!keeper.on) return;
   if (keeper.playing) {
-    if (replayPlaybackDone() || (keeper.stopAsked && (input.current & BTN_9) == 0)) stopWatching();
+    // Esc is let go before the title returns, so the next game never reads it.
+    if (replayPlaybackDone() || (keeper.stopAsked && keeper.escUpFrames >= ESC_LET_GO_FRAMES)) stopWatching();
     else return;
   }
   if (keeper.askedRoute >= 0) {
@@ -506,16 +515,27 @@ void recordsBeforeFrame() {
 void recordsAfterFrame() {
   if (!keeper.on) return;
   if (keeper.playing) {
-    // Esc ends the watching, not the program; it is let go before the title returns.
+    // Esc ends the watching, not the program.
     if (input.current & BTN_9) {
       keeper.stopAsked = true;
+      keeper.escUpFrames = 0;
       input.current &= ~BTN_9;
+    } else {
+      ++keeper.escUpFrames;
     }
     return;
   }
   if (keeper.swallowEsc) {
-    if (input.current & BTN_9) input.current &= ~BTN_9;
-    else keeper.swallowEsc = false;
+    // The Esc that ended a playback ends nothing else. A title that read it is begun
+    // again once it is let go, so no game's recording holds an Esc the game ignored.
+    if (input.current & BTN_9) {
+      input.current &= ~BTN_9;
+      keeper.escSwallowed = true;
+      keeper.escUpFrames = 0;
+    } else if (++keeper.escUpFrames >= ESC_LET_GO_FRAMES) {
+      keeper.swallowEsc = false;
+      if (keeper.escSwallowed && gameState == STATE_TITLE) setGameState(STATE_INIT);
+    }
   }
   if (gameState != STATE_INIT && gameState != STATE_TITLE) watchStages();
   if (gameState == STATE_ENDING && !keeper.endingOffered) offerEnding();
