@@ -57,6 +57,9 @@ TEST(CommandLine, ArgumentListsGiveTheirAction) {
       {{"--help"}, COMMAND_HELP, "", "", ""},
       {{"-h"}, COMMAND_HELP, "", "", ""},
       {{"--version"}, COMMAND_VERSION, "", "", ""},
+      {{"--records"}, COMMAND_RECORDS, "", "", ""},
+      {{"--records", "--help"}, COMMAND_HELP, "", "", ""},
+      {{"--records", "--bogus"}, COMMAND_ERROR, "", "", "unknown option '--bogus'"},
       {{"--record", "a.replay"}, COMMAND_PLAY, "a.replay", "", ""},
       {{"--record=b.replay"}, COMMAND_PLAY, "b.replay", "", ""},
       {{"--replay", "c.replay"}, COMMAND_PLAY, "", "c.replay", ""},
@@ -109,6 +112,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsPrintWithoutStartingTheGame) {
   const Case cases[] = {
       {{"--help"}, 0, true, false, ""},
       {{"--version"}, 0, false, false, ""},
+      {{"--records"}, 0, false, false, ""},  // no records yet: a line saying where they will be
       {{"--nope"}, 2, false, true, "kakera: unknown option '--nope'\n"},
       {{"--record"}, 2, false, true, "kakera: option '--record' needs a FILE\n"},
       {{"x", "y"}, 2, false, true, "kakera: unexpected argument 'x'\n"},
@@ -130,6 +134,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsPrintWithoutStartingTheGame) {
   EXPECT_TRUE(startsWith(v.out, "kakera 1.")) << v.out;
   EXPECT_TRUE(v.err.empty());
   EXPECT_NE(run({"--help"}).out.find("--lang LANG"), std::string::npos) << "the help names --lang";
+  EXPECT_NE(run({"--help"}).out.find("--records"), std::string::npos) << "the help names --records";
 }
 
 TEST(CommandLine, TheLanguageIsChosenBeforeTheWindowOpens) {

@@ -15,6 +15,7 @@
 #include "kit/common/key_names.h"
 #include "main/frame_loop.h"
 #include "main/game_session.h"
+#include "main/records.h"
 #include "main/settings.h"
 #include "support/test_support.h"
 #include "view/assets.h"
@@ -237,6 +238,25 @@ TEST_F(OptionsScreenTest, TheKeyboardAloneRebindsShootingSwapsAndIsRefusedWithAW
   }());
   EXPECT_EQ(saved.settings.controls.key[ACTION_SHOOT], KEY_ESCAPE);
   EXPECT_EQ(saved.settings.controls.key[ACTION_QUIT], KEY_Z);
+}
+
+TEST_F(OptionsScreenTest, AGameIsRecordedFromTheTitleShownAfterTheScreenCloses) {
+  // The screen reads new keys straight from the keyboard, which no replay keeps: the
+  // game's recording (every real game is recorded, for the records) begins again at
+  // the title shown after the screen closed, so its replay plays back as it went.
+  recordEveryGame(1, 2, false);
+  stepFrames(2);
+  key(KEY_S);  // opens the screen
+  ASSERT_EQ(optionsScreen.open, 1);
+  stepFrames(30);
+  key(KEY_X);  // back to the title
+  ASSERT_EQ(optionsScreen.open, 0);
+  stepFrames(3);
+  EXPECT_EQ(gameState, STATE_TITLE);
+  EXPECT_LE(recordsCurrentGameFrames(), 5) << "the recording still holds the options screen's frames";
+  EXPECT_LE(recordsCurrentGame().masks.size(), 5u);
+  replayStop();
+  resetRecords();
 }
 
 TEST_F(OptionsScreenTest, TheNewQuitKeyDoesNotQuitWhileItIsStillHeld) {

@@ -20,6 +20,7 @@
 #include "flow/stage_clear.h"
 #include "kit/kit.h"
 #include "main/frame_loop.h"
+#include "main/records.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "player/weapon_catalogue.h"
@@ -134,6 +135,7 @@ void stepTitle() {
   gfxDrawImage(toInt(640 - w * 0.5 + worldOffsetX()), toInt(232 - h * 0.5 + worldOffsetY()), imgTitle, 1);
   if (stateFrame % TITLE_BLINK_PERIOD <= TITLE_BLINK_ON_UNTIL)
     drawText(640, 540, colMaroon, colRed, font40, 1, gameText(TEXT_TITLE_PROMPT), 0);
+  drawTitleRecords();
   if (stateFrame >= TITLE_ACCEPT_FRAMES && isPressed(BTN_10)) {
     stopMusic();
     sndPlay(seStart, SND_ONCE, 1);

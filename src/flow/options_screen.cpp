@@ -31,7 +31,7 @@ constexpr int32_t VALUE_X = 640;
 constexpr int32_t PAD_X = 930;
 constexpr int32_t MESSAGE_Y = 580;
 constexpr int32_t HELP_Y = 640;
-constexpr int32_t TITLE_LINE_Y = 610;  // the title's line naming the screen
+constexpr int32_t TITLE_LINE_Y = 600;  // the title's line naming the screen (the records below it)
 constexpr int32_t MUTE_NOTE_X = 10, MUTE_NOTE_Y = 690;
 
 void showMessage(TextId id, const char* arg = "") {
@@ -71,7 +71,9 @@ void closeScreen() {
   saveSettings();
   optionsScreen.open = 0;
   optionsScreen.capture = CAPTURE_NONE;
-  stateFrame = 0;  // the title takes its buttons again after its usual wait
+  // The title begins again, and with it the game's recording: what the screen read
+  // (new keys, straight from the keyboard) is no part of any replay.
+  setGameState(STATE_INIT);
 }
 
 // Left (-1) or right (+1) on a row with values.

@@ -15,6 +15,7 @@
 #include "main/frame_loop.h"
 #include "main/frame_pacer.h"
 #include "main/settings.h"
+#include "main/records.h"
 #include "player/player.h"
 #include "player/shots.h"
 #include "player/weapon_catalogue.h"
@@ -29,6 +30,7 @@
 void resetWorld() {
   resetFrameLoop();
   resetFramePacer();
+  resetRecords();
   resetInput();
   resetGameStateModule();
   resetGameClock();

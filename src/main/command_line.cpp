@@ -9,6 +9,7 @@
 #include "main/data_check.h"
 #include "main/frame_loop.h"
 #include "main/game_session.h"
+#include "main/records.h"
 #include "main/replay.h"
 #include "main/settings.h"
 #include "flow/options_screen.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr const char* USAGE =
     "Usage: kakera [--lang ja|en] [--record FILE | --replay FILE]\n"
-    "       kakera --help | --version\n"
+    "       kakera --records | --help | --version\n"
     "A vertical-scrolling shoot-'em-up against a 180-second clock.\n"
     "\n"
     "  --lang LANG    the language of the game's texts on every screen: ja\n"
@@ -34,13 +35,20 @@ constexpr const char* USAGE =
     "                 (written when the game is over, or when the program ends)\n"
     "  --replay FILE  play back the game recorded in FILE; hold F to play it four\n"
     "                 times as fast, Esc ends it\n"
+    "  --records      show the best game of each route (time left, date, the\n"
+    "                 seconds each stage took) and exit\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Keys: arrows move, C shoots and confirms, Space starts and pauses, Esc quits,\n"
     "F11 or Alt+Enter switches to full screen, M mutes. S on the title opens the\n"
     "options (language, volumes, full screen, keys and pad buttons), kept in\n"
-    "$XDG_CONFIG_HOME/kakera/settings.conf (else ~/.config/kakera/). See kakera(6).\n";
+    "$XDG_CONFIG_HOME/kakera/settings.conf (else ~/.config/kakera/). On the title,\n"
+    "D (pad RB) and Q (pad LT) watch the best game of the upper and the lower route.\n"
+    "\n"
+    "A game that reaches its ending with more time left than its route's record\n"
+    "becomes the record, replay and all, in $XDG_DATA_HOME/kakera (else\n"
+    "~/.local/share/kakera). See kakera(6).\n";
 
 // "--name VALUE" or "--name=VALUE": true when arg is that option; the value (or an
 // error saying the option needs `what`) goes to *value.
@@ -70,7 +78,7 @@ const char* versionText() { return "kakera " KAKERA_VERSION; }
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
-  bool help = false, version = false;
+  bool help = false, version = false, showRecords = false;
   std::string lang;
   for (int i = 1; i < argc && cl.action != COMMAND_ERROR; ++i) {
     const char* arg = argv[i];
@@ -78,6 +86,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
       help = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       version = true;
+    } else if (std::strcmp(arg, "--records") == 0) {
+      showRecords = true;
     } else if (takeValue("--record", "a FILE", argc, argv, &i, &cl.recordPath, &cl) ||
                takeValue("--replay", "a FILE", argc, argv, &i, &cl.replayPath, &cl)) {
     } else if (takeValue("--lang", "ja or en", argc, argv, &i, &lang, &cl)) {
@@ -100,6 +110,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   if (cl.action == COMMAND_ERROR) return cl;
   if (help) cl.action = COMMAND_HELP;
   else if (version) cl.action = COMMAND_VERSION;
+  else if (showRecords) cl.action = COMMAND_RECORDS;
   else if (!cl.recordPath.empty() && !cl.replayPath.empty()) {
     cl.action = COMMAND_ERROR;
     cl.error = "--record and --replay cannot be used together";
@@ -112,6 +123,7 @@ int runProgram(int argc, const char* const* argv) {
   switch (cl.action) {
     case COMMAND_HELP: std::fputs(USAGE, stdout); return STATUS_OK;
     case COMMAND_VERSION: std::printf("%s\n", versionText()); return STATUS_OK;
+    case COMMAND_RECORDS: return printRecords();
     case COMMAND_ERROR: std::fprintf(stderr, "kakera: %s\n%s", cl.error.c_str(), USAGE); return STATUS_USAGE;
     case COMMAND_PLAY: break;
   }
@@ -154,6 +166,7 @@ int runProgram(int argc, const char* const* argv) {
       return STATUS_USAGE;
     }
     options.recordPath = cl.recordPath.c_str();
+    options.keepRecords = true;  // a recorded game still counts
   }
   return sessionExitStatus(runSession(options));
 }

@@ -1,4 +1,4 @@
-// command_line.h: the program's options (--help, --version, --lang ja|en,
+// command_line.h: the program's options (--help, --version, --records, --lang ja|en,
 // --record FILE, --replay FILE) and the program itself around them. Called by main(); the tests
 // call it with argument lists on the headless kit. Without options the game runs
 // exactly as gameMain; the options only add to it.
@@ -13,6 +13,7 @@ enum CommandAction : int {
   COMMAND_HELP,      // usage on stdout, status 0
   COMMAND_VERSION,   // name and version on stdout, status 0
   COMMAND_ERROR,     // a one-line message and the usage on stderr, status 2
+  COMMAND_RECORDS,   // the records as a table on stdout, status 0 (1 when the file cannot be used)
 };
 
 struct CommandLine {

@@ -25,8 +25,10 @@
 #include "flow/options_screen.h"
 #include "flow/pause_menu.h"
 #include "flow/shake.h"
+#include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "main/frame_pacer.h"
+#include "main/records.h"
 #include "player/weapons.h"
 #include "view/assets.h"
 #include "view/background.h"
@@ -37,6 +39,18 @@ int32_t appRunning, stateFrame, pauseState, debugOverlay, loopPhase;
 int32_t startFullScreen;
 
 namespace {
+// Every game played is recorded in memory, and a better ending kept at once: seeds
+// chosen here, as the game session chooses them, so that the first game's replay
+// knows them.
+void keepRecordsOfEveryGame() {
+  const uint32_t starSeed = sysCalendarSeed();
+  const uint64_t seed = (static_cast<uint64_t>(starSeed) << 20) ^ static_cast<uint64_t>(static_cast<uint32_t>(clockMs()));
+  std::srand(starSeed);
+  initStars();
+  kitRandSeed(seed);
+  recordEveryGame(seed, starSeed, true);
+}
+
 constexpr int32_t PAUSE_CLOSING = 2;
 constexpr int32_t PAUSE_OPEN = 1;
 
@@ -93,7 +107,9 @@ int pauseStep() {
 
 // A new frame: the update and the drawing of the game, then its tail.
 int updateStep() {
+  recordsBeforeFrame();
   updateAndDraw();
+  recordsAfterFrame();
   if (winIsActive() == 0) {
     openPause();
     loopPhase = PHASE_INACTIVE;
@@ -229,6 +245,7 @@ int gameMain() {
     return EXIT_FAILURE_STATUS;
   }
   framePacer.browser = 1;
+  keepRecordsOfEveryGame();
   loopPhase = PHASE_UPDATE;
   emscripten_set_main_loop(browserRefresh, 0, 1);  // at each display refresh; does not return
   return EXIT_OK;
@@ -236,6 +253,7 @@ int gameMain() {
 #else
 int gameMain() {
   if (startUp() == -1) return EXIT_FAILURE_STATUS;
+  keepRecordsOfEveryGame();
   while (appRunning == 1) {
     const int r = runFrame();
     if (r == FRAME_WINDOW_CLOSED) return EXIT_FAILURE_STATUS;

@@ -10,6 +10,8 @@
 #include "kit/common/kit_common.h"
 #include "kit/kit.h"
 #include "main/frame_loop.h"
+#include "main/records.h"
+#include "flow/stage_clear.h"
 #include "view/background.h"
 
 SessionResult lastSession;
@@ -33,6 +35,7 @@ std::string describeFinal(const ReplayFinalState& f) {
 
 void writeRecording(const char* path) {
   Replay& r = lastSession.recording;
+  r = recordsCurrentGame();  // the recorder that keeps records also records for --record
   r.route = routeLetterOf(lastSession.final.areaFlags);
   // A recording cut at the limits ends somewhere inside a frame: it holds no ending
   // to compare, and its playback gives no verdict.
@@ -115,8 +118,12 @@ int runSession(const SessionOptions& options) {
 
   const bool recording = options.recordPath != nullptr && options.playback == nullptr;
   lastSession.recordingAsked = recording;
-  if (options.playback) replayStartPlayback(options.playback);
-  else if (recording) replayStartRecording(&rec);
+  if (options.playback) {
+    areaCursor = options.playback->areaCursor;
+    replayStartPlayback(options.playback);
+  } else if (recording || options.keepRecords) {
+    recordEveryGame(rec.seed, rec.starSeed, options.keepRecords);
+  }
 
   bool started = false, over = false, written = false;
   int64_t frames = 0;
@@ -125,18 +132,28 @@ int runSession(const SessionOptions& options) {
     if (options.beforeFrame) options.beforeFrame(frames);
     const int r = runFrame();
     ++frames;
-    if (!over && !written) lastSession.final = captureReplayFinalState(frames);
-    if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) over = true;
-    if (gameState != STATE_INIT && gameState != STATE_TITLE) started = true;
+    // A record watched from the title is no part of this game.
+    const bool watching = recordsPlayingBack();
+    if (!watching) {
+      // A recorded game counts its frames from its own first frame (after a record
+      // watched from the title, from the title shown again).
+      const int64_t gameFrames =
+          !options.playback && (recording || options.keepRecords) ? recordsCurrentGameFrames() : frames;
+      if (!over && !written) lastSession.final = captureReplayFinalState(gameFrames);
+      if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) over = true;
+      if (gameState != STATE_INIT && gameState != STATE_TITLE) started = true;
+    }
     if (r == FRAME_WINDOW_CLOSED) {
       status = EXIT_FAILURE_STATUS;
       break;
     }
     if (r == FRAME_QUIT) break;
-    // The game played is over once the title shows again: the recording ends there.
-    // A recording that reached a replay's limits is written as it stands.
+    if (watching) continue;
+    // The game played is over once it goes back to the title (the next frame begins
+    // the next game's recording). A recording that reached a replay's limits is
+    // written as it stands.
     const bool full = recording && !written && replayRecordingFull();
-    if (recording && !written && ((started && gameState == STATE_TITLE) || full)) {
+    if (recording && !written && ((started && gameState == STATE_INIT) || full)) {
       lastSession.recordingFull = full;
       if (full) dbgPrint("Recording full (a replay holds two hours): the rest of the game is not recorded");
       replayStop();

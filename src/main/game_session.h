@@ -12,6 +12,7 @@
 struct SessionOptions {
   const char* recordPath = nullptr;            // write the game played to this file
   const Replay* playback = nullptr;            // play this game back (version 2)
+  bool keepRecords = false;                    // a better ending becomes its route's record (the program; not tests)
   void (*beforeFrame)(int64_t frames) = nullptr;  // tests: called before every frame
 };
 

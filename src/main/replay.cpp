@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -326,38 +327,59 @@ ReplayFinalState captureReplayFinalState(int64_t frames) {
   return f;
 }
 
+namespace {
+void appendf(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string* out, const char* format, ...) {
+  char buf[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n > 0) out->append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1));
+}
+}  // namespace
+
+std::string replayText(const Replay& r) {
+  std::string out;
+  appendf(&out, "kakera-replay %d\nseed %" PRIu64 "\nstars %" PRIu32 "\nroute %c\n", REPLAY_VERSION, r.seed, r.starSeed,
+          r.route);
+  if (r.areaCursor != 0) appendf(&out, "cursor %d\n", static_cast<int>(r.areaCursor));
+  appendf(&out, "updates %zu\n", r.masks.size());
+  if (r.hasExpect) {
+    const ReplayFinalState& e = r.expect;
+    appendf(&out, "expect exp=%d totalExp=%d remainingMs=%d areaFlags=%u state=%d stage=%d frame=%lld\n", e.exp,
+            e.totalExp, e.remainingMs, e.areaFlags, e.gameState, e.stageNo, static_cast<long long>(e.frame));
+  }
+  out += "reads\n";
+  size_t i = 0;
+  while (i < r.masks.size()) {
+    size_t j = i + 1;
+    while (j < r.masks.size() && sameUpdate(r, i, j)) ++j;
+    appendf(&out, "%x", r.masks[i]);
+    size_t from, to;
+    readsOf(r, i, &from, &to);
+    for (size_t k = from; k < to; ++k) {
+      if (r.reads[k] == REPLAY_INACTIVE)
+        out += " i";
+      else
+        appendf(&out, " %d", r.reads[k]);
+    }
+    if (j - i > 1) appendf(&out, " *%zu", j - i);
+    out += '\n';
+    i = j;
+  }
+  out += "end\n";
+  return out;
+}
+
 bool writeReplay(const std::string& path, const Replay& r, std::string* err) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     if (err) *err = path + ": cannot write: " + std::strerror(errno);
     return false;
   }
-  std::fprintf(f, "kakera-replay %d\nseed %" PRIu64 "\nstars %" PRIu32 "\nroute %c\nupdates %zu\n", REPLAY_VERSION,
-               r.seed, r.starSeed, r.route, r.masks.size());
-  if (r.hasExpect) {
-    const ReplayFinalState& e = r.expect;
-    std::fprintf(f, "expect exp=%d totalExp=%d remainingMs=%d areaFlags=%u state=%d stage=%d frame=%lld\n", e.exp,
-                 e.totalExp, e.remainingMs, e.areaFlags, e.gameState, e.stageNo, static_cast<long long>(e.frame));
-  }
-  std::fprintf(f, "reads\n");
-  size_t i = 0;
-  while (i < r.masks.size()) {
-    size_t j = i + 1;
-    while (j < r.masks.size() && sameUpdate(r, i, j)) ++j;
-    std::fprintf(f, "%x", r.masks[i]);
-    size_t from, to;
-    readsOf(r, i, &from, &to);
-    for (size_t k = from; k < to; ++k) {
-      if (r.reads[k] == REPLAY_INACTIVE)
-        std::fputs(" i", f);
-      else
-        std::fprintf(f, " %d", r.reads[k]);
-    }
-    if (j - i > 1) std::fprintf(f, " *%zu", j - i);
-    std::fputc('\n', f);
-    i = j;
-  }
-  std::fprintf(f, "end\n");
+  const std::string text = replayText(r);
+  std::fwrite(text.data(), 1, text.size(), f);
   const bool ok = std::ferror(f) == 0;
   if (std::fclose(f) != 0 || !ok) {
     if (err) *err = path + ": write error";
@@ -535,6 +557,12 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
                routeOrA(routeChar) != 0) {
       r->route = routeChar;
       routeSeen = true;
+    } else if (!v1 && std::strncmp(line, "cursor ", 7) == 0) {
+      if (!parseUnsigned(line + 7, 1, &number)) {
+        problem = "line " + std::to_string(lineNo) + ": the route cursor must be 0 or 1: " + quoteLine(line);
+        break;
+      }
+      r->areaCursor = static_cast<int32_t>(number);
     } else if (std::strncmp(line, v1 ? "frames " : "updates ", v1 ? 7 : 8) == 0) {
       if (!parseUnsigned(line + (v1 ? 7 : 8), static_cast<uint64_t>(REPLAY_MAX_UPDATES), &number)) {
         problem = "line " + std::to_string(lineNo) + ": the count must be a whole number from 0 to " +

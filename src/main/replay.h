@@ -15,6 +15,8 @@
 //   seed 1734369123456                seed of the kit's random numbers
 //   stars 1734369123                  seed of the star field (only the picture)
 //   route B                           route of the second area: B, C, or A when not reached
+//   cursor 1                          (only when not 0) the route the area select first
+//                                       points at: a game remembers the last one chosen
 //   updates 15320                     number of input updates below
 //   expect exp=.. totalExp=.. remainingMs=.. areaFlags=.. state=.. stage=.. frame=..
 //   reads
@@ -70,6 +72,7 @@ struct Replay {
   uint64_t seed = 1;               // randUpTo
   uint32_t starSeed = 0;           // the star field's generator
   char route = 'B';
+  int32_t areaCursor = 0;          // the area select's cursor when the recording began (kept across games)
   std::vector<uint32_t> masks;     // kit mask of every input update (version 1: of every frame)
   std::vector<uint32_t> readsFrom; // version 2: the reads of update i start at reads[readsFrom[i]]
   std::vector<int32_t> reads;      // version 2: clock steps and REPLAY_INACTIVE, in the order read
@@ -77,6 +80,8 @@ struct Replay {
   ReplayFinalState expect;
 };
 
+// The text of a version 2 replay file.
+std::string replayText(const Replay& r);
 // Writes a version 2 replay; false with the reason (naming the file) in *err.
 bool writeReplay(const std::string& path, const Replay& r, std::string* err);
 // Writes it beside path under a temporary name, then renames it into place: a

@@ -30,6 +30,9 @@ constexpr int32_t EQUIPMENT_LABEL = 70;     // 5..75: clear of the rounded box a
 constexpr int32_t OPTIONS_LABEL = 420;
 constexpr int32_t OPTIONS_VALUE = 270;
 constexpr int32_t OPTIONS_PAD = 180;
+// A title record line is formatted before it is drawn: the room less what the widest
+// values ("99999.999", a date) add to the two "%s".
+constexpr int32_t TITLE_RECORD_LINE = WHOLE_SCREEN - 200;
 
 constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     // TEXT_WINDOW_TITLE, TEXT_LOG_CANNOT_OPEN_FILE: not drawn on the canvas.
@@ -40,6 +43,10 @@ constexpr GameText GAME_TEXTS[TEXT_COUNT] = {
     {TEXT_GAME_OVER, "GAME OVER", "GAME OVER", 40, PLAY_FIELD, 1},
     {TEXT_ENDING, "Thank you for Playing\n\nまだまだ開発は続くんじゃ",
      "Thank you for Playing\n\nMuch more to come, I tell ya!", 40, PLAY_FIELD, 3},
+    {TEXT_TITLE_RECORD_UPPER, "ルートB のベスト  残り時間 %s  (%s)    Dキー or 6ボタンでリプレイ",
+     "Route B best  %s s left  (%s)    D key or 6 Button: replay", 20, TITLE_RECORD_LINE, 1},
+    {TEXT_TITLE_RECORD_LOWER, "ルートC のベスト  残り時間 %s  (%s)    Qキー or 7ボタンでリプレイ",
+     "Route C best  %s s left  (%s)    Q key or 7 Button: replay", 20, TITLE_RECORD_LINE, 1},
     // Pause menu.
     {TEXT_PAUSE, "PAUSE", "PAUSE", 40, WHOLE_SCREEN, 1},
     {TEXT_PAUSE_RESUME, "ゲームへ戻る", "Back to the Game", 30, PAUSE_MENU, 1},

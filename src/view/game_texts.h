@@ -21,6 +21,8 @@ enum TextId : int32_t {
   TEXT_TITLE_PROMPT,
   TEXT_GAME_OVER,
   TEXT_ENDING,
+  TEXT_TITLE_RECORD_UPPER,  // a route's record: time left (%s seconds), date (%s), the key that plays it back
+  TEXT_TITLE_RECORD_LOWER,
   // Pause menu.
   TEXT_PAUSE,
   TEXT_PAUSE_RESUME,

@@ -1,11 +1,30 @@
 #include "support/test_support.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
 #include "flow/input.h"
 #include "flow/world.h"
 #include "main/frame_loop.h"
 #include "view/assets.h"
 
 void freshWorld() {
+  // The player's own records and settings are never a test's: the folders are the
+  // process's own scratch ones.
+  struct Scratch {
+    std::string path = testing::TempDir() + "kakera-test-home-" + std::to_string(getpid());
+    ~Scratch() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Scratch home;
+  const std::string& scratch = home.path;
+  setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
   hlReset();
   hlSetDataRoot(KAKERA_ASSETS);
   resetWorld();

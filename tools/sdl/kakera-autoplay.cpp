@@ -21,6 +21,9 @@
 // --screenshots D PNGs of the title, a stage, the pause menu (a Space press is
 //                 injected and a second one resumes), the weapon shop, the area
 //                 select, the stage-15 boss and the final boss, into D
+// A game that reaches its ending is offered as its route's record, as a player's is
+// (records live in $XDG_DATA_HOME/kakera).
+//
 // --lang L        the game's texts in Japanese (ja, the default) or English (en);
 //                 the same seed plays the same game, so the pictures pair up
 //
@@ -37,6 +40,8 @@
 #include "kit/common/kit_common.h"
 #include "kit/sdl/sdl_kit_internal.h"
 #include "main/frame_pacer.h"
+#include "main/records.h"
+#include "view/background.h"
 #include "sim/autoplayer.h"
 #include "view/game_texts.h"
 
@@ -198,6 +203,12 @@ int main(int argc, char** argv) {
 
   if (startUp() != 0) return 1;
   kitRandSeed(seed);  // kitInit seeded from the calendar; the tool's seed replaces it
+  // Like a player's game: recorded, and a better ending kept as its route's record
+  // (point XDG_DATA_HOME elsewhere to keep the player's own records out of it).
+  const uint32_t starSeed = sysCalendarSeed();
+  std::srand(starSeed);
+  initStars();
+  recordEveryGame(seed, starSeed, true);
   tool.autoPlayer.route = route;
   sdlKitSetPadSource(padSource);
 

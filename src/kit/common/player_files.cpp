@@ -286,6 +286,14 @@ bool keepPlayerFileAside(const std::string& path, std::string* err) {
   return false;
 }
 
+std::string playerFileDate() {
+  std::time_t now = std::time(nullptr);
+  struct tm local;
+  char text[32] = "unknown";
+  if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
 PlayerFileLock::PlayerFileLock(const std::string& path) {
   std::string lockPath = path + ".lock";
   if (!makeFolders(folderOf(lockPath))) return;

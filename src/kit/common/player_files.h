@@ -56,6 +56,9 @@ class GrowingFile {
 // nothing written later destroys it. A missing file needs nothing and succeeds.
 bool keepPlayerFileAside(const std::string& path, std::string* err);
 
+// The local date and time now as "YYYY-MM-DD HH:MM": when a record was made.
+std::string playerFileDate();
+
 // Holds an exclusive lock for a read-modify-write shared by several running games
 // (an flock on path + ".lock", waiting at most a few seconds); released when the
 // object ends. locked() says whether it was had.
