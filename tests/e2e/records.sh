@@ -21,21 +21,23 @@ grep -q "No records yet" "$WORK/none.log" || fail "--records without records sai
 
 start_xvfb || fail "no display"
 hold_display
+xset s off -dpms 2>/dev/null || true  # the whole game takes minutes: no blanking
 
-title_shot() {  # $1: picture; the game must be running as GAME_PID
-  local win
-  win=$(find_game_window "$GAME_PID") || fail "no window"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  sleep 2
+# Finds the game's window (WIN, its place X and Y), waits for the title and takes it into $1.
+title_shot() {
+  WIN=$(find_game_window "$GAME_PID") || fail "no window"
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  sleep 3
   import -window root -crop "1280x720+${X}+${Y}" "$1" 2>/dev/null || fail "no screenshot"
-  echo "$win"
+  if [ -n "${KAKERA_SHOTS:-}" ]; then cp "$1" "$KAKERA_SHOTS/records-e2e-$(basename "$1")"; fi
 }
 
 # The title without records, for comparison.
 "$GAME" >"$WORK/title0.log" 2>&1 &
 GAME_PID=$!
-WIN=$(title_shot "$WORK/title0.png")
+title_shot "$WORK/title0.png"
 press "$WIN" Escape
+xdotool keyup Escape 2>/dev/null || true  # the window went at the press: let the key go for the next game
 wait_for_exit "$GAME_PID" 30 || fail "the game did not quit"
 GAME_PID=""
 
@@ -53,7 +55,7 @@ grep -Eq "^upper \(B\) +[0-9]+\.[0-9]{2} s" "$WORK/records.log" || fail "--recor
 # --- the next title shows it; D plays it back; Esc returns to the title ------------
 "$GAME" >"$WORK/title1.log" 2>&1 &
 GAME_PID=$!
-WIN=$(title_shot "$WORK/title1.png")
+title_shot "$WORK/title1.png"
 im "$WORK/title0.png" -crop 1280x60+0+585 +repage "$WORK/band0.png"
 im "$WORK/title1.png" -crop 1280x60+0+585 +repage "$WORK/band1.png"
 band=$(pixels_differing "$WORK/band0.png" "$WORK/band1.png")
@@ -73,5 +75,5 @@ press "$WIN" Escape
 wait_for_exit "$GAME_PID" 30 || fail "the game did not quit"
 GAME_PID=""
 [ "$STATUS" = 0 ] || fail "the game ended with status $STATUS"
-if [ -n "${KAKERA_SHOTS:-}" ]; then cp "$WORK/title1.png" "$WORK/p1.png" "$WORK/back.png" "$KAKERA_SHOTS/"; fi
+if [ -n "${KAKERA_SHOTS:-}" ]; then cp "$WORK/p1.png" "$KAKERA_SHOTS/records-e2e-playback.png"; cp "$WORK/back.png" "$KAKERA_SHOTS/records-e2e-back.png"; fi
 echo "records.sh: ok"

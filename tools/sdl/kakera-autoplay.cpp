@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   const uint32_t starSeed = sysCalendarSeed();
   std::srand(starSeed);
   initStars();
-  recordEveryGame(seed, starSeed, true);
+  recordEveryGame(seed, starSeed, jumpTo == 0);  // a jump to a boss is no game a player played
   tool.autoPlayer.route = route;
   sdlKitSetPadSource(padSource);
 
