@@ -165,7 +165,8 @@ TEST(CommandLine, TheLanguageIsChosenBeforeTheWindowOpens) {
     std::system(("rm -rf '" + home + "' && mkdir -p '" + home + "/kakera'").c_str());
     if (c.settings) writeTemp("command-line-home/kakera/settings.conf", c.settings);
     setenv("LANG", c.locale, 1);
-    freshWorld();
+    freshWorld();  // which points the folders at scratch ones: this case's comes after
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     hlSetPad(PAD_BUTTON_1 << 8);  // Esc: the game quits at its first frame
     const ProgramRun r = run(c.args);
     EXPECT_EQ(r.status, STATUS_OK) << r.err;

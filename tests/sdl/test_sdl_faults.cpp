@@ -453,8 +453,10 @@ TEST(SdlFaultSound, NoSoundLibraryMeansASilentGame) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(linesWith(err, c.line), 1) << err;
     EXPECT_EQ(linesWith(err, "Sound"), 1) << err;
+    // On the picture, the game's words without the loader's own.
     bool onScreen = false;
-    for (int i = 0; i < sdlKitLogLineCount(); ++i) onScreen |= std::strstr(sdlKitLogLine(i), c.line) != nullptr;
+    for (int i = 0; i < sdlKitLogLineCount(); ++i)
+      onScreen |= std::string(sdlKitLogLine(i)) == "Sound off: the sound library could not be loaded";
     EXPECT_TRUE(onScreen);
     kitEnd();
   }
