@@ -450,3 +450,42 @@ TEST(SessionStatus, AFastPlaybackDrawsOnlyTheFramesItShows) {
     EXPECT_NEAR(hlPresentCount(), frames / c.shownOneIn, 2) << "nor shown";
   }
 }
+
+TEST(SessionStatus, ARecordingIsOnTheDiskAsTheGameGoesAndACutShortOnePlaysToItsEnd) {
+  // What a kill or a crash at frame 300 would leave: the recording's .part file as it
+  // stands then (copied aside while the game runs).
+  static std::string dir;
+  dir = tempDir() + "stream/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "game.replay";
+  freshWorld();
+  SessionOptions options;
+  options.recordPath = path.c_str();
+  options.beforeFrame = [](int64_t frames) {
+    shortGame(frames);
+    if (frames != 300) return;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      if (e.path().extension() == ".part") std::filesystem::copy_file(e.path(), dir + "killed.replay");
+  };
+  ASSERT_EQ(runSession(options), EXIT_OK);
+  ASSERT_TRUE(lastSession.recordingWritten);
+  const Replay whole = lastSession.recording;
+  int parts = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) parts += e.path().extension() == ".part";
+  EXPECT_EQ(parts, 0) << "the .part file goes once the whole replay is in place";
+
+  Replay cut;
+  std::string err;
+  ASSERT_TRUE(readReplay(dir + "killed.replay", &cut, &err)) << err;
+  EXPECT_TRUE(cut.cutShort);
+  EXPECT_FALSE(cut.hasExpect);
+  EXPECT_EQ(cut.seed, whole.seed);
+  EXPECT_GE(cut.masks.size(), 300u - 31u) << "at most half a second is lost";
+  EXPECT_LT(cut.masks.size(), 300u);
+  for (size_t i = 0; i < cut.masks.size(); ++i) ASSERT_EQ(cut.masks[i], whole.masks[i]) << "update " << i;
+  const Played p = playBack(cut);
+  EXPECT_EQ(p.status, 0) << p.out << p.err;
+  EXPECT_NE(p.out.find("the replay was cut short"), std::string::npos) << p.out;
+  EXPECT_EQ(lastSession.final.frame, static_cast<int64_t>(cut.masks.size())) << "played to its end";
+}

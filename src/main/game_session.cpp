@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "flow/game_state.h"
@@ -33,6 +34,12 @@ std::string describeFinal(const ReplayFinalState& f) {
   return text;
 }
 
+// The recording on the disk as the game goes (kakera --record): a kill or a crash
+// loses at most the last half second.
+ReplayStream stream;
+bool streaming = false, streamTried = false;
+constexpr int64_t STREAM_EVERY_FRAMES = 30;
+
 void writeRecording(const char* path) {
   Replay& r = lastSession.recording;
   r = recordsCurrentGame();  // the recorder that keeps records also records for --record
@@ -43,8 +50,12 @@ void writeRecording(const char* path) {
   r.expect = lastSession.final;
   std::string err;
   lastSession.recordingWritten = saveReplay(path, r, &err);
-  const std::string line = lastSession.recordingWritten ? std::string("Replay written to ") + path
-                                                         : "Replay not written: " + err;
+  std::string line = lastSession.recordingWritten ? std::string("Replay written to ") + path
+                                                   : "Replay not written: " + err;
+  if (streaming && lastSession.recordingWritten) stream.finish();
+  else if (streaming && stream.keepUp(r) && std::filesystem::exists(stream.path()))
+    line += " (the game as far as it went is in " + stream.path() + ")";
+  streaming = false;
   dbgPrint(line.c_str());
 }
 
@@ -77,6 +88,9 @@ void reportPlayback(const Replay& r) {
   if (!replayPlaybackDone()) {
     std::printf("kakera: the replay was stopped at update %zu of %zu: not compared with its recording\n", at,
                 r.masks.size());
+  } else if (r.cutShort) {
+    std::printf("kakera: the replay was cut short (its game was stopped before the recording was written: a kill "
+                "or a crash); it played to its end, with no recorded ending to compare\n");
   } else if (!r.hasExpect) {
     std::printf("kakera: the replay ended; its file holds no recorded ending (no expect line), so it was not compared\n");
   } else {
@@ -100,6 +114,7 @@ void reportPlayback(const Replay& r) {
 
 int runSession(const SessionOptions& options) {
   lastSession = SessionResult{};
+  streaming = streamTried = false;
   if (startUp() == -1) return EXIT_FAILURE_STATUS;
 
   // Both seeds are fixed here, after start-up, in the same way for a recording
@@ -142,6 +157,18 @@ int runSession(const SessionOptions& options) {
       if (!over && !written) lastSession.final = captureReplayFinalState(gameFrames);
       if (gameState == STATE_ENDING || gameState == STATE_GAME_OVER) over = true;
       if (gameState != STATE_INIT && gameState != STATE_TITLE) started = true;
+    }
+    if (recording && !written && !watching) {
+      const Replay& game = recordsCurrentGame();
+      if (!streamTried && !game.masks.empty()) {
+        std::string err;
+        streamTried = true;
+        streaming = stream.start(options.recordPath, game, &err);
+        if (!streaming) dbgPrint(("The recording is kept in memory only: " + err).c_str());
+      } else if (streaming && frames % STREAM_EVERY_FRAMES == 0 && !stream.keepUp(game)) {
+        dbgPrint(("The recording is kept in memory only: " + stream.path() + " could not be written").c_str());
+        streaming = false;
+      }
     }
     if (r == FRAME_WINDOW_CLOSED) {
       status = EXIT_FAILURE_STATUS;

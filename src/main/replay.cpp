@@ -16,6 +16,7 @@
 #include "flow/game_state.h"
 #include "kit/kit.h"
 #include "kit/kit_filters.h"
+#include "kit/common/player_files.h"
 #include "player/player.h"
 
 namespace {
@@ -339,11 +340,38 @@ void appendf(std::string* out, const char* format, ...) {
 }
 }  // namespace
 
+namespace {
+// The body lines of updates [from, to), runs of equal updates as one line.
+void appendUpdates(const Replay& r, size_t from, size_t to, std::string* out) {
+  size_t i = from;
+  while (i < to) {
+    size_t j = i + 1;
+    while (j < to && sameUpdate(r, i, j)) ++j;
+    appendf(out, "%x", r.masks[i]);
+    size_t rf, rt;
+    readsOf(r, i, &rf, &rt);
+    for (size_t k = rf; k < rt; ++k) {
+      if (r.reads[k] == REPLAY_INACTIVE)
+        *out += " i";
+      else
+        appendf(out, " %d", r.reads[k]);
+    }
+    if (j - i > 1) appendf(out, " *%zu", j - i);
+    *out += '\n';
+    i = j;
+  }
+}
+
+void appendHead(const Replay& r, std::string* out) {
+  appendf(out, "kakera-replay %d\nseed %" PRIu64 "\nstars %" PRIu32 "\nroute %c\n", REPLAY_VERSION, r.seed, r.starSeed,
+          r.route);
+  if (r.areaCursor != 0) appendf(out, "cursor %d\n", static_cast<int>(r.areaCursor));
+}
+}  // namespace
+
 std::string replayText(const Replay& r) {
   std::string out;
-  appendf(&out, "kakera-replay %d\nseed %" PRIu64 "\nstars %" PRIu32 "\nroute %c\n", REPLAY_VERSION, r.seed, r.starSeed,
-          r.route);
-  if (r.areaCursor != 0) appendf(&out, "cursor %d\n", static_cast<int>(r.areaCursor));
+  appendHead(r, &out);
   appendf(&out, "updates %zu\n", r.masks.size());
   if (r.hasExpect) {
     const ReplayFinalState& e = r.expect;
@@ -351,23 +379,7 @@ std::string replayText(const Replay& r) {
             e.totalExp, e.remainingMs, e.areaFlags, e.gameState, e.stageNo, static_cast<long long>(e.frame));
   }
   out += "reads\n";
-  size_t i = 0;
-  while (i < r.masks.size()) {
-    size_t j = i + 1;
-    while (j < r.masks.size() && sameUpdate(r, i, j)) ++j;
-    appendf(&out, "%x", r.masks[i]);
-    size_t from, to;
-    readsOf(r, i, &from, &to);
-    for (size_t k = from; k < to; ++k) {
-      if (r.reads[k] == REPLAY_INACTIVE)
-        out += " i";
-      else
-        appendf(&out, " %d", r.reads[k]);
-    }
-    if (j - i > 1) appendf(&out, " *%zu", j - i);
-    out += '\n';
-    i = j;
-  }
+  appendUpdates(r, 0, r.masks.size(), &out);
   out += "end\n";
   return out;
 }
@@ -389,24 +401,13 @@ bool writeReplay(const std::string& path, const Replay& r, std::string* err) {
 }
 
 bool saveReplay(const std::string& path, const Replay& r, std::string* err) {
-  // The seed and the length make the temporary name unlikely to meet another
-  // game's saving beside it at the same moment.
-  char suffix[64];
-  std::snprintf(suffix, sizeof suffix, ".%016" PRIx64 "-%zx.part", r.seed, r.masks.size());
-  const std::string temporary = path + suffix;
+  // A new file made exclusively beside it, flushed to the disk and renamed into place;
+  // the folder is not made again if it went.
   std::string why;
-  if (!writeReplay(temporary, r, &why)) {
-    std::remove(temporary.c_str());
-    if (err) *err = path + ": " + (why.size() > temporary.size() + 2 ? why.substr(temporary.size() + 2) : why);
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    std::remove(temporary.c_str());
-    if (err) *err = path + ": cannot write: " + std::strerror(e);
-    return false;
-  }
-  return true;
+  if (replaceFileWhole(path, replayText(r), &why)) return true;
+  const std::string prefix = "could not write " + path + ": ";
+  if (err) *err = path + ": cannot write: " + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+  return false;
 }
 
 bool canSaveReplay(const std::string& path, std::string* err) {
@@ -416,16 +417,38 @@ bool canSaveReplay(const std::string& path, std::string* err) {
     if (err) *err = path + ": cannot write: it is " + (std::filesystem::is_directory(st) ? "a folder" : "not a regular file");
     return false;
   }
-  const std::string probe = path + ".probe.part";
-  FILE* f = std::fopen(probe.c_str(), "w");
-  if (!f) {
-    if (err) *err = path + ": cannot write: " + std::strerror(errno);
+  GrowingFile probe;  // made exclusively, under a name nobody can plant a link at
+  std::string why;
+  if (!probe.open(path, &why)) {
+    const std::string prefix = "could not write " + path + ": ";
+    if (err) *err = path + ": cannot write: " + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
     return false;
   }
-  std::fclose(f);
-  std::remove(probe.c_str());
+  probe.discard();
   return true;
 }
+
+bool ReplayStream::start(const std::string& beside, const Replay& r, std::string* err) {
+  written_ = 0;
+  if (!file_.open(beside, err)) return false;
+  std::string head;
+  appendHead(r, &head);
+  head += "partial\nreads\n";
+  return file_.append(head) && file_.flush();
+}
+
+bool ReplayStream::keepUp(const Replay& r) {
+  if (!file_.isOpen()) return false;
+  // The last update may still take readings: every one before it is complete.
+  const size_t complete = r.masks.empty() ? 0 : r.masks.size() - 1;
+  if (complete <= written_) return true;
+  std::string lines;
+  appendUpdates(r, written_, complete, &lines);
+  written_ = complete;
+  return file_.append(lines) && file_.flush();
+}
+
+void ReplayStream::finish() { file_.discard(); }
 
 bool readReplay(const std::string& path, Replay* r, std::string* err) {
   *r = Replay{};
@@ -577,8 +600,11 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
       }
       r->expect = e;
       r->hasExpect = true;
+    } else if (!v1 && std::strcmp(line, "partial") == 0) {
+      r->partial = true;  // written as the game went: no count, and no end if the game never ended
     } else if (std::strcmp(line, v1 ? "masks" : "reads") == 0) {
       inBody = true;
+      if (r->partial && declared < 0) declared = static_cast<long long>(REPLAY_MAX_UPDATES);
       if (!routeSeen) problem = "no route line before the body";
       else if (declared < 0) problem = v1 ? "no frames line before the body" : "no updates line before the body";
       if (!problem.empty()) break;
@@ -603,9 +629,10 @@ bool readReplay(const std::string& path, Replay* r, std::string* err) {
   if (problem.empty()) {
     if (readError) problem = "read error";
     else if (r->version == 0) problem = "not a Kakera replay (empty)";
+    else if (r->partial) r->cutShort = !ended;  // a game killed or crashed: played as far as it went
     else if (!ended) problem = "cut short: no end line";
     else if (declared < 0) problem = r->version == 1 ? "no frames line" : "no updates line";
-    else if (static_cast<size_t>(declared) != r->masks.size())
+    else if (!r->partial && static_cast<size_t>(declared) != r->masks.size())
       problem = "cut short or padded: " + std::to_string(declared) + (r->version == 1 ? " frames" : " updates") +
                 " announced, " + std::to_string(r->masks.size()) + " found";
   }

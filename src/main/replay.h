@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/common/player_files.h"
+
 constexpr int REPLAY_VERSION = 2;
 constexpr int32_t REPLAY_INACTIVE = INT32_MIN;  // a focus read that said inactive, among the clock steps
 
@@ -78,6 +80,8 @@ struct Replay {
   std::vector<int32_t> reads;      // version 2: clock steps and REPLAY_INACTIVE, in the order read
   bool hasExpect = false;
   ReplayFinalState expect;
+  bool partial = false;            // written as the game went ("partial"): no count before the body
+  bool cutShort = false;           // partial, and its game never ended (killed, crashed): no end line
 };
 
 // The text of a version 2 replay file.
@@ -90,6 +94,24 @@ bool saveReplay(const std::string& path, const Replay& r, std::string* err);
 // Before a game is recorded: path is not a folder or other special file, and a
 // file can be made beside it (made and removed again). False with the reason in *err.
 bool canSaveReplay(const std::string& path, std::string* err);
+// A recording kept on the disk as the game goes, beside the file it will become:
+// "FILE.<unguessable>.part", a replay with "partial" in its header and no count, its
+// complete updates appended and flushed to the disk each time keepUp is called. A
+// kill, a crash or a power cut loses only what came after; --replay plays such a file
+// to its end and says it was cut short. finish() removes it once the whole replay is
+// in place.
+class ReplayStream {
+ public:
+  bool start(const std::string& beside, const Replay& r, std::string* err);  // the header, flushed
+  bool keepUp(const Replay& r);   // appends the updates completed since the last call, flushed
+  void finish();                  // removes the file
+  const std::string& path() const { return file_.path(); }
+
+ private:
+  GrowingFile file_;
+  size_t written_ = 0;
+};
+
 // Reads a version 1 or 2 replay; false with the reason (naming the file) in *err:
 // not a regular file, not a replay, another version, a bad line (quoted, cut to
 // REPLAY_QUOTE_BYTES), a number out of its range, a count passed or not met, no

@@ -475,16 +475,24 @@ def run(folder):
     # copies it into the browser's storage. Loaded again, the game has it back.
     with browser_page(folder, query="?renderer=software") as dt:
         wait_for("the title", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
-        time.sleep(1.0)  # the title takes its buttons after half a second
-        for key, code, key_code in (("s", "KeyS", 83), ("ArrowDown", "ArrowDown", 40),
-                                    ("ArrowLeft", "ArrowLeft", 37), ("x", "KeyX", 88)):
-            dt.key(key, code, key_code)
-            time.sleep(0.4)
+        # A busy machine may miss a press: the sequence is tried again from the title.
+        for attempt in range(4):
+            time.sleep(1.5)  # the title takes its buttons after half a second
+            for key, code, key_code in (("s", "KeyS", 83), ("ArrowDown", "ArrowDown", 40),
+                                        ("ArrowLeft", "ArrowLeft", 37), ("x", "KeyX", 88)):
+                dt.key(key, code, key_code)
+                time.sleep(0.6)
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and not dt.evaluate("Module.kakeraPlayerFilesKept > 0"):
+                time.sleep(0.2)
+            if dt.evaluate("Module.kakeraPlayerFilesKept > 0"):
+                break
         wait_for("the settings kept in the browser", lambda: dt.evaluate("Module.kakeraPlayerFilesKept > 0"), 20)
         dt.call("Page.reload")
         wait_for("the reloaded game", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
-        kept = dt.evaluate("new TextDecoder().decode(FS.readFile('/kakera-player/config/kakera/settings.conf'))") or ""
-        check("music_volume = 9" in kept, "the music volume chosen before the reload is read back after it")
+        kept = dt.evaluate("new TextDecoder().decode(FS.readFile('/kakera-player/config/settings.conf'))") or ""
+        check(any(f"music_volume = {v}" in kept for v in range(6, 10)),
+              "the music volume chosen before the reload is read back after it: " + kept[:200])
         print("ok: a setting survives a reload")
 
     # In English: the game was given --lang en, and its caption (the page's title) is the English one.
