@@ -20,6 +20,10 @@ DATA="$XDG_DATA_HOME/kakera"
 grep -q "No records yet" "$WORK/none.log" || fail "--records without records said something else"
 
 start_xvfb || fail "no display"
+# The game's clock is the wall clock: on a busy machine a game short of frames runs out
+# of time before its ending. The whole game and its display go before other work (as
+# root; elsewhere they run as they are).
+renice -n -10 -p "$XVFB_PID" >/dev/null 2>&1 || true
 hold_display
 xset s off -dpms 2>/dev/null || true  # the whole game takes minutes: no blanking
 
@@ -42,7 +46,9 @@ wait_for_exit "$GAME_PID" 30 || fail "the game did not quit"
 GAME_PID=""
 
 # --- a whole game by the autoplayer, to its ending ---------------------------------
-timeout 600 "$AUTOPLAY" --seed 1 --route B >"$WORK/autoplay.log" 2>&1 || fail "kakera-autoplay failed"
+PRIORITY=()
+nice -n -10 true 2>/dev/null && PRIORITY=(nice -n -10)
+timeout 600 "${PRIORITY[@]}" "$AUTOPLAY" --seed 1 --route B >"$WORK/autoplay.log" 2>&1 || fail "kakera-autoplay failed"
 grep -q "ending after" "$WORK/autoplay.log" || fail "the autoplayer did not reach the ending"
 grep -q "New record on route B" "$WORK/autoplay.log" || fail "the ending left no record"
 [ -f "$DATA/records.txt" ] || fail "no records file in $DATA"
