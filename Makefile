@@ -40,8 +40,11 @@ build: setup $(BUILD)/build.ninja
 run: build
 	./$(BUILD)/kakera
 
-test-plain: setup-test build
-	cmake $(BUILD) $(TEST_CMAKE_FLAGS)  # looks again for the test tools a play-only set-up left out
+# Configured with the test flags before anything is built, so the game is compiled once
+# (through the compiler cache) and the test tools a play-only set-up left out are found.
+test-plain: setup-test
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+		$(CMAKE_FLAGS) $(TEST_CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
