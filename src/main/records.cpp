@@ -567,6 +567,9 @@ void drawTitleRecords() {
 }
 
 int printRecords() {
+  // The game's tables say whether the records are this version's: they are read from
+  // the game's folder, whatever the working folder (the kit has not started).
+  kitGameFolder();
   const std::string path = recordsPath();
   if (path.empty()) {
     std::fprintf(stderr, "kakera: no folder for records: neither XDG_DATA_HOME nor HOME is set\n");

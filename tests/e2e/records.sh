@@ -55,7 +55,7 @@ grep -q "New record on route B" "$WORK/autoplay.log" || fail "the ending left no
 ls "$DATA"/best-B-*.replay >/dev/null 2>&1 || fail "no replay beside the records"
 if ls "$DATA"/*.tmp-* >/dev/null 2>&1; then fail "a temporary file was left behind"; fi
 
-"$GAME" --records >"$WORK/records.log" 2>&1 || fail "--records failed"
+(cd / && "$GAME" --records) >"$WORK/records.log" 2>&1 || fail "--records failed"  # from any folder
 grep -Eq "^upper \(B\) +[0-9]+\.[0-9]{2} s" "$WORK/records.log" || fail "--records does not show the upper route's record"
 
 # --- the next title shows it; D plays it back; Esc returns to the title ------------
