@@ -488,9 +488,13 @@ def run(folder):
             if dt.evaluate("Module.kakeraPlayerFilesKept > 0"):
                 break
         wait_for("the settings kept in the browser", lambda: dt.evaluate("Module.kakeraPlayerFilesKept > 0"), 20)
+        dt.evaluate("window.kakeraPageBeforeReload = true")  # the old page answers until the new one is there
         dt.call("Page.reload")
-        wait_for("the reloaded game", lambda: dt.evaluate("typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"), 60)
-        kept = dt.evaluate("new TextDecoder().decode(FS.readFile('/kakera-player/config/settings.conf'))") or ""
+        wait_for("the reloaded game", lambda: dt.evaluate(
+            "typeof kakeraPageBeforeReload === 'undefined' && typeof Module !== 'undefined' && Module.kakeraTitleMs > 0"),
+            60)
+        kept = dt.evaluate("(function () { try { return new TextDecoder().decode("
+                           "FS.readFile('/kakera-player/config/settings.conf')); } catch (e) { return ''; } })()") or ""
         check(any(f"music_volume = {v}" in kept for v in range(6, 10)),
               "the music volume chosen before the reload is read back after it: " + kept[:200])
         print("ok: a setting survives a reload")
