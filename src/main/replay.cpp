@@ -400,13 +400,20 @@ bool writeReplay(const std::string& path, const Replay& r, std::string* err) {
   return true;
 }
 
+namespace {
+// "PATH: cannot write: REASON" from the player files' "could not write PATH: REASON".
+std::string cannotWrite(const std::string& path, const std::string& why) {
+  const std::string prefix = "could not write " + path + ": ";
+  return path + ": cannot write: " + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+}
+}  // namespace
+
 bool saveReplay(const std::string& path, const Replay& r, std::string* err) {
   // A new file made exclusively beside it, flushed to the disk and renamed into place;
   // the folder is not made again if it went.
   std::string why;
   if (replaceFileWhole(path, replayText(r), &why)) return true;
-  const std::string prefix = "could not write " + path + ": ";
-  if (err) *err = path + ": cannot write: " + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+  if (err) *err = cannotWrite(path, why);
   return false;
 }
 
@@ -420,8 +427,7 @@ bool canSaveReplay(const std::string& path, std::string* err) {
   GrowingFile probe;  // made exclusively, under a name nobody can plant a link at
   std::string why;
   if (!probe.open(path, &why)) {
-    const std::string prefix = "could not write " + path + ": ";
-    if (err) *err = path + ": cannot write: " + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why);
+    if (err) *err = cannotWrite(path, why);
     return false;
   }
   probe.discard();

@@ -41,7 +41,6 @@ title_shot() {
 GAME_PID=$!
 title_shot "$WORK/title0.png"
 press "$WIN" Escape
-xdotool keyup Escape 2>/dev/null || true  # the window went at the press: let the key go for the next game
 wait_for_exit "$GAME_PID" 30 || fail "the game did not quit"
 GAME_PID=""
 

@@ -679,34 +679,35 @@ void dbgDrawText(int x, int y, KitColour colour, const char* format, ...) {
   drawText(x, y, colour, 0, false, font, text);
 }
 
-void dbgPrint(const char* text) {
-  if (!text) return;
-  // One log line per line of the text; a trailing line break ends the last one.
+namespace {
+// Calls line(start, length) for each line of text; a trailing line break ends the last one.
+template <typename Line>
+void eachLine(const char* text, Line line) {
   const char* p = text;
   do {
     const char* end = std::strchr(p, '\n');
-    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    if (len > 0 || !end) std::fprintf(stderr, "%.*s\n", static_cast<int>(len), p);
+    const size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (len > 0 || !end) line(p, static_cast<int>(len));
     p = end ? end + 1 : nullptr;
   } while (p && *p);
+}
+}  // namespace
+
+void dbgPrint(const char* text) {
+  if (!text) return;
+  eachLine(text, [](const char* p, int len) { std::fprintf(stderr, "%.*s\n", len, p); });
   sdlLogShow(text);
 }
 
 void sdlLogShow(const char* text) {
   if (!text) return;
-  const char* p = text;
-  do {
-    const char* end = std::strchr(p, '\n');
-    size_t len = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    if (len > 0 || !end) {
-      if (logCount == LOG_LINES) {
-        std::memmove(&logLines[0], &logLines[1], sizeof(LogLine) * (LOG_LINES - 1));
-        --logCount;
-      }
-      LogLine& l = logLines[logCount++];
-      std::snprintf(l.text, sizeof l.text, "%.*s", static_cast<int>(len), p);
-      l.shownAt = SDL_GetTicks64();
+  eachLine(text, [](const char* p, int len) {
+    if (logCount == LOG_LINES) {
+      std::memmove(&logLines[0], &logLines[1], sizeof(LogLine) * (LOG_LINES - 1));
+      --logCount;
     }
-    p = end ? end + 1 : nullptr;
-  } while (p && *p);
+    LogLine& l = logLines[logCount++];
+    std::snprintf(l.text, sizeof l.text, "%.*s", len, p);
+    l.shownAt = SDL_GetTicks64();
+  });
 }
